@@ -1,0 +1,30 @@
+#pragma once
+// A picture box: shows one picture scaled to fit inside it, its proportions
+// kept and centred, or nothing.
+
+#include <QFrame>
+#include <QPixmap>
+#include <QString>
+
+namespace ui {
+
+class PictureBox : public QFrame {
+public:
+    explicit PictureBox(QWidget* parent = nullptr);
+    // Loads a picture file (its kind told by its content); false, and the box
+    // left as it was, when the file is missing or holds no readable picture.
+    bool loadPicture(const QString& file);
+    void clear();
+    bool hasPicture() const { return !picture_.isNull(); }
+    const QPixmap& picture() const { return picture_; }
+    // Where the shown picture lies inside the box.
+    QRect pictureRect() const;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    QPixmap picture_;
+};
+
+}  // namespace ui
