@@ -2,6 +2,7 @@
 // Typing and clicking as a user does, for tests that drive windows.
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QTest>
 #include <QWidget>
 
@@ -15,5 +16,63 @@ inline void type(QWidget* w, const QString& text)
 }
 
 inline void click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
+
+// Shows a window and makes it the active one, as a user's window is, so that
+// the focus moves and boxes are left as they would be.
+inline bool showActive(QWidget* window)
+{
+    window->show();
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window);
+}
+
+// How the user comes into a box before typing over what it shows.
+enum class Into { ClickStart, ClickMiddle, ClickEnd, Tab, SelectAll };
+
+// Comes into a box of an active window as `how` says, types the text key by
+// key (no text: Delete) and leaves the box with Tab.
+inline void enter(QWidget* box, Into how, const QString& text)
+{
+    // A click lands on the part of the box under the pointer (the text of a
+    // drop-down list).
+    const auto clickAt = [box](int x) {
+        QPoint at(x, box->height() / 2);
+        QWidget* part = box->childAt(at);
+        if (!part)
+            part = box;
+        QTest::mouseClick(part, Qt::LeftButton, {}, part->mapFrom(box, at));
+    };
+    switch (how) {
+    case Into::ClickStart:
+        clickAt(4);
+        break;
+    case Into::ClickMiddle:
+        clickAt(box->width() / 3);
+        break;
+    case Into::ClickEnd:
+        clickAt(box->width() * 2 / 3);
+        break;
+    case Into::Tab: {
+        // From the control before it in the tab order.
+        QWidget* before = box->previousInFocusChain();
+        while (before != box
+               && !((before->focusPolicy() & Qt::TabFocus) && before->isVisible() && before->isEnabled()))
+            before = before->previousInFocusChain();
+        before->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(before, Qt::Key_Tab);
+        break;
+    }
+    case Into::SelectAll:
+        clickAt(4);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        break;
+    }
+    QWidget* typedInto = QApplication::focusWidget();
+    if (text.isEmpty())
+        QTest::keyClick(typedInto, Qt::Key_Delete);
+    QTest::keyClicks(typedInto, text);
+    QTest::keyClick(typedInto, Qt::Key_Tab);
+}
 
 }  // namespace testsupport
