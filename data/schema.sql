@@ -392,29 +392,38 @@ CREATE TABLE SYNCHRO (
 );
 CREATE INDEX SYNCHRO_BY_RECORD ON SYNCHRO (SYNCHRO_TABLE, SYNCHRO_RECORDID);
 
--- The version of every logged record, for the replica exchange: this copy's
--- latest change of it, and the version last taken from the other copy with
--- the copy number that made it. UTC text with milliseconds. A received
--- record is applied only when it is newer than both.
-CREATE TABLE SYNCHRO_VERSION (
-  VERSION_TABLE TEXT NOT NULL,
-  VERSION_RECORDID INTEGER NOT NULL,
-  VERSION_CHANGED TEXT,
-  VERSION_TAKEN TEXT,
-  VERSION_TAKENFROM INTEGER
-);
-CREATE UNIQUE INDEX SYNCHRO_VERSION_BY_RECORD ON SYNCHRO_VERSION (VERSION_TABLE, VERSION_RECORDID);
+-- The versions of every record that travels (docs/exchange.md): of the
+-- record whole (FIELD_COLUMN ''; its addition, or a write that named no
+-- columns, or its deletion when FIELD_DELETED is 1) and of each column
+-- changed since. A version is a moment (UTC with milliseconds) and the
+-- number of the copy that made it. FIELD_SEQ is this copy's epoch for a
+-- change it made (NULL for one taken); FIELD_FROMSEQ the epoch its maker
+-- gave a change taken from the other copy.
+CREATE TABLE SYNCHRO_FIELD (
+  FIELD_TABLE TEXT NOT NULL,
+  FIELD_RECORDID INTEGER NOT NULL,
+  FIELD_COLUMN TEXT NOT NULL,
+  FIELD_STAMP TEXT NOT NULL,
+  FIELD_COPY INTEGER NOT NULL,
+  FIELD_SEQ INTEGER,
+  FIELD_FROMSEQ INTEGER,
+  FIELD_DELETED INTEGER NOT NULL DEFAULT 0,
+  PRIMARY KEY (FIELD_TABLE, FIELD_RECORDID, FIELD_COLUMN)
+) WITHOUT ROWID;
+CREATE INDEX SYNCHRO_FIELD_BY_SEQ ON SYNCHRO_FIELD (FIELD_SEQ) WHERE FIELD_SEQ IS NOT NULL;
+CREATE INDEX SYNCHRO_FIELD_BY_FROMSEQ ON SYNCHRO_FIELD (FIELD_FROMSEQ) WHERE FIELD_SEQ IS NULL;
 
--- A random mark each record gets with its first log row. Two copies of one
--- file hold the same mark for a record they both had before the file was
--- copied, and different marks for records each added since, even when both
--- gave them the same key in the same second.
+-- The origin of every record that travels: the same in every copy, whatever
+-- key each keeps it under. Random, drawn with its first log row; a record
+-- of the template's key range has its key, a lookup entry its text's.
+-- A deleted record keeps its origin, so no replica brings it back.
 CREATE TABLE SYNCHRO_ORIGIN (
   ORIGIN_TABLE TEXT NOT NULL,
   ORIGIN_RECORDID INTEGER NOT NULL,
   ORIGIN_MARK INTEGER NOT NULL
 );
 CREATE UNIQUE INDEX SYNCHRO_ORIGIN_BY_RECORD ON SYNCHRO_ORIGIN (ORIGIN_TABLE, ORIGIN_RECORDID);
+CREATE INDEX SYNCHRO_ORIGIN_BY_MARK ON SYNCHRO_ORIGIN (ORIGIN_TABLE, ORIGIN_MARK);
 
 -- Copy numbers this database had before it took a new one; the keys it gave
 -- out under them stay its own.
@@ -422,12 +431,13 @@ CREATE TABLE SYNCHRO_COPY (
   COPY_NUMBER INTEGER NOT NULL UNIQUE
 );
 
--- A random mark drawn for every replica this copy prepared, in the order
--- they were prepared. Two copies of one file share the marks of before the
--- file was copied; the first marks in which they differ decide which of the
--- two takes a new number.
+-- This copy's line: a random mark for every replica it prepared, in order,
+-- with its epoch (1, 2, ...); REPLICA_MERGED is 1 for those the partner's
+-- latest replica says it merged whole.
 CREATE TABLE SYNCHRO_REPLICA (
-  REPLICA_MARK INTEGER NOT NULL
+  REPLICA_MARK INTEGER NOT NULL,
+  REPLICA_SEQ INTEGER,
+  REPLICA_MERGED INTEGER NOT NULL DEFAULT 0
 );
 
 -- The numbers of the one other copy this copy exchanges replicas with, its
@@ -436,14 +446,27 @@ CREATE TABLE SYNCHRO_PARTNER (
   PARTNER_NUMBER INTEGER NOT NULL UNIQUE
 );
 
--- The marks of the replicas of the partner, as the newest one merged listed
--- them, in order, with the computer that replica was prepared on. A replica
--- of the partner's number whose list parts from these comes from the
--- partner put back to an older file (on that computer) or from a copy of its
--- file (elsewhere).
+-- The partner's line as far as this copy merged it whole, in order, with
+-- the place each replica was prepared at.
 CREATE TABLE SYNCHRO_PARTNER_REPLICA (
   REPLICA_MARK INTEGER NOT NULL,
-  REPLICA_COMPUTER TEXT
+  REPLICA_COMPUTER TEXT,
+  REPLICA_SEQ INTEGER,
+  REPLICA_FOLDER TEXT
+);
+
+-- Lines of the partner's file that parted from the one this copy takes,
+-- each by its first mark of its own: gone back (BRANCH_KIND 0: the file was
+-- put back or moved, and what the partner lost since its epoch BRANCH_FROM
+-- goes back to it until it merges a replica of this copy's epoch
+-- BRANCH_UNTIL) or refused (1). A replica of either is refused.
+CREATE TABLE SYNCHRO_BRANCH (
+  BRANCH_MARK INTEGER NOT NULL UNIQUE,
+  BRANCH_KIND INTEGER NOT NULL,
+  BRANCH_FROM INTEGER,
+  BRANCH_UNTIL INTEGER,
+  BRANCH_COMPUTER TEXT,
+  BRANCH_FOLDER TEXT
 );
 
 -- The highest key of this copy's range that each table has handed out,
@@ -460,4 +483,4 @@ CREATE TABLE KEY_COUNTER (
 CREATE TABLE SCHEMA_VERSION (
   SCHEMA_VERSION_NUMBER INTEGER NOT NULL
 );
-INSERT INTO SCHEMA_VERSION (SCHEMA_VERSION_NUMBER) VALUES (1);
+INSERT INTO SCHEMA_VERSION (SCHEMA_VERSION_NUMBER) VALUES (2);

@@ -102,7 +102,7 @@ bool moveRow(const EventList& list, qint64 eventId, qint64 key, qint64 neighbour
                 changed << keys[i];
             }
     }
-    modSynchro::LogChanges(table, changed, modSynchro::Changed);
+    modSynchro::LogChanges(table, changed, modSynchro::Changed, {order});
     return true;
 }
 

@@ -88,7 +88,7 @@ void redate(const QList<Planned>& list)
         gConn.Execute("UPDATE TASKS SET TASK_DUEDATE = ? WHERE TASK_ID = ?", {due, key});
         moved << key;
     }
-    modSynchro::LogChanges("TASKS", moved, modSynchro::Changed);
+    modSynchro::LogChanges("TASKS", moved, modSynchro::Changed, {"TASK_DUEDATE"});
 }
 
 // The wedding's day: the ceremony's event, else the planning wizard's
@@ -254,7 +254,8 @@ frmWizAddTask::Run frmWizAddTask::AddStandardTasks()
                 return;
             }
             for (const Planned& t : list) {
-                const qint64 key = gConn.reserveKey("TASKS");
+                // The task of a standard entry is one record in every copy.
+                const qint64 key = editing::sharedKey("TASKS", t.stdId.toLongLong());
                 gConn.Execute("INSERT INTO TASKS (TASK_ID, TASK_NAME, TASK_EVENT, TASK_DUEDATE, TASK_ASSIGN, "
                               "TASK_STDID) VALUES (?, ?, ?, ?, ?, ?)",
                               {key, t.text, t.event, t.due, t.assignment, t.stdId});

@@ -342,9 +342,13 @@ bool frmWizard::SaveWedding()
                 modSynchro::LogChange("OUR_WEDDING", key, modSynchro::Added);
             } else {
                 const qint64 key = first.toLongLong();
+                // Only what differs counts as changed: a column the other
+                // copy changed meanwhile keeps that change.
+                const QStringList changed = editing::differingColumns("OUR_WEDDING", key, columns, values);
                 gConn.Execute("UPDATE OUR_WEDDING SET " + columns.join(" = ?, ") + " = ? WHERE OUR_WEDDING_ID = ?",
                               values + ado::Params{key});
-                modSynchro::LogChange("OUR_WEDDING", key, modSynchro::Changed);
+                if (!changed.isEmpty())
+                    modSynchro::LogChange("OUR_WEDDING", key, modSynchro::Changed, changed);
             }
             AddStandardEvents();
         },
@@ -380,7 +384,7 @@ void frmWizard::AddStandardEvents()
             }
             gConn.Execute("UPDATE EVENT SET EVENT_STARTDATE = ?, EVENT_ENDDATE = ? WHERE EVENT_ID = ?",
                           {editing::fromPickers(day, time), end, key});
-            modSynchro::LogChange("EVENT", key, modSynchro::Changed);
+            modSynchro::LogChange("EVENT", key, modSynchro::Changed, {"EVENT_STARTDATE", "EVENT_ENDDATE"});
             continue;
         }
         // Starting at noon, and ending there until the user says otherwise.

@@ -418,17 +418,16 @@ void frmGuestDetail::FollowFirstPerson()
     // A column the person editor changed meanwhile keeps what it was given there.
     editing::saveAll(
         [&] {
-            bool changed = false;
+            QStringList changed;
             for (int i = 0; i < 5; ++i)
-                if (texts[i] != firstAsWritten_[i])
-                    changed = gConn.Execute(QString("UPDATE SUBGUEST SET %1 = ? WHERE SUBGUEST_ID = ? AND "
-                                                    "coalesce(%1, '') = ?")
-                                                .arg(kFirstPersonColumns[i]),
-                                            {texts[i], firstPerson_, firstAsWritten_[i]})
-                                  > 0
-                        || changed;
-            if (changed)
-                modSynchro::LogChange("SUBGUEST", firstPerson_, modSynchro::Changed);
+                if (texts[i] != firstAsWritten_[i]
+                    && gConn.Execute(QString("UPDATE SUBGUEST SET %1 = ? WHERE SUBGUEST_ID = ? AND coalesce(%1, '') = ?")
+                                         .arg(kFirstPersonColumns[i]),
+                                     {texts[i], firstPerson_, firstAsWritten_[i]})
+                           > 0)
+                    changed << kFirstPersonColumns[i];
+            if (!changed.isEmpty())
+                modSynchro::LogChange("SUBGUEST", firstPerson_, modSynchro::Changed, changed);
         },
         widget());
     firstAsWritten_ = texts;

@@ -257,7 +257,7 @@ void mergeDuplicateParties(const std::function<bool()>& keepGoing)
             pairs << QString("[%1,%2]").arg(moved.last()).arg(it.value());
         }
     });
-    modSynchro::LogChanges("SUBGUEST", moved, modSynchro::Changed);
+    modSynchro::LogChanges("SUBGUEST", moved, modSynchro::Changed, {"GUEST_ID"});
     modSynchro::LogChanges("GUEST", folded, modSynchro::Deleted);
     checkIn();
     gConn.Execute("UPDATE SUBGUEST SET GUEST_ID = json_extract(m.value, '$[1]') FROM json_each(?) AS m "

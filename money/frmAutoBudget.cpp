@@ -434,10 +434,12 @@ void frmAutoBudget::cmdSave_Click()
                     b.setPosition(found.value());
                     b.setValue("BUDGET_AMT", amount);
                     b.Update();
-                    modSynchro::LogChange("BUDGET", b.value("BUDGET_ID").toLongLong(), modSynchro::Changed);
+                    modSynchro::LogChange("BUDGET", b.value("BUDGET_ID").toLongLong(), modSynchro::Changed, {"BUDGET_AMT"});
                     continue;
                 }
                 b.AddNew();
+                // The item of a standard entry is one record in every copy.
+                b.setValue("BUDGET_ID", editing::sharedKey("BUDGET", id));
                 b.setValue("BUDGET_NAME", s.value("STDBUDGET_NAME"));
                 b.setValue("BUDGET_CATEGORY", s.value("STDBUDGET_CATEGORY"));
                 b.setValue("BUDGET_EVENT", s.value("STDBUDGET_EVENT"));

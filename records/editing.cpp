@@ -422,9 +422,12 @@ SaveOutcome saveChanges(RecordAsRead& record, const std::function<void(ado::Reco
                 if (!sameValue(record.kinds_[i], rs.value(record.names_[i]), now[i]))
                     throw Refused("This record was changed again elsewhere just now. Please press Save again to see "
                                   "what changed.");
-            for (int i : changes)
+            QStringList written;
+            for (int i : changes) {
                 rs.setValue(record.names_[i], mine[i]);
-            modSynchro::LogChange(table, record.key_, modSynchro::Changed);
+                written << record.names_[i];
+            }
+            modSynchro::LogChange(table, record.key_, modSynchro::Changed, written);
             rs.Update();
         },
         owner);
@@ -847,14 +850,30 @@ double daysBetween(const QDate& fromDay, const QTime& fromTime, const QDate& toD
     return double(fromDay.daysTo(toDay)) + double(from.msecsTo(to)) / kMsPerDay;
 }
 
+QStringList differingColumns(const QString& table, qint64 key, const QStringList& columns, const ado::Params& values)
+{
+    QStringList out;
+    ado::Recordset rs;
+    rs.Open(QString("SELECT * FROM %1 WHERE %2 = ?").arg(table, gConn.keyColumn(table)), gConn, ado::adOpenForwardOnly,
+            ado::adLockReadOnly, {key});
+    for (int i = 0; i < columns.size(); ++i) {
+        QVariant stored, typed;
+        const ado::ColumnKind kind = gConn.columnKind(table, columns[i]);
+        if (rs.EOF_() || !ado::convert::toStorage(kind, values.value(i), typed)
+            || !sameValue(kind, rs.value(columns[i]), typed))
+            out << columns[i];
+    }
+    return out;
+}
+
 qint64 sharedKey(const QString& table, qint64 key)
 {
-    const bool deleted =
-        gConn.scalar("SELECT COUNT(*) FROM SYNCHRO WHERE SYNCHRO_TABLE = ? AND SYNCHRO_RECORDID = ? AND "
-                     "SYNCHRO_ACTION IN (?, ?)",
-                     {table, key, int(modSynchro::Deleted), int(synchro::kReceivedDeletion)})
+    // A key once used here (its record deleted, or remembered from the
+    // other copy) is not given again.
+    const bool spent =
+        gConn.scalar("SELECT count(*) FROM SYNCHRO_ORIGIN WHERE ORIGIN_TABLE = ? AND ORIGIN_RECORDID = ?", {table, key})
             .toLongLong() > 0;
-    return deleted || recordExists(table, key) ? gConn.reserveKey(table) : key;
+    return spent || recordExists(table, key) ? gConn.reserveKey(table) : key;
 }
 
 void refillAfterLookupEdits(ui::FormBase& form, std::function<void(records::Lookup list)> refill)

@@ -163,6 +163,10 @@ SaveOutcome saveRecord(RecordAsRead& record, const QString& table, bool adding,
 // and an empty text are alike, amounts alike to the last stored decimal.
 bool sameValue(ado::ColumnKind kind, const QVariant& a, const QVariant& b);
 
+// Of the columns about to be written with these values, those whose stored
+// value differs: what a write that sets every column changes (and logs).
+QStringList differingColumns(const QString& table, qint64 key, const QStringList& columns, const ado::Params& values);
+
 // The caption of a box as its window shows it: its label's text without
 // the colon; "" when it has none.
 QString captionOf(const QWidget* box);

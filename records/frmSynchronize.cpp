@@ -6,6 +6,7 @@
 #include "records/synchro.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
@@ -140,16 +141,52 @@ void frmSynchronize::Form_Load()
 
 void frmSynchronize::cmdCancel_Click()
 {
+    if (busy_) {
+        cancelled_ = true;
+        return;
+    }
     Unload();
 }
 
-void frmSynchronize::showProgress(const QString& text, int percent)
+void frmSynchronize::Form_QueryUnload(bool& cancel, int)
+{
+    // The close box during the work cancels it; the window closes after.
+    if (busy_) {
+        cancelled_ = true;
+        cancel = true;
+    }
+}
+
+bool frmSynchronize::showProgress(const QString& text, int percent)
 {
     if (!text.isEmpty())
         lblProgress->setText(text);
     ProgressBar1->setValue(percent);
-    if (window() && window()->isVisible())
-        window()->repaint();
+    // Cancel is heard while the work goes on.
+    QCoreApplication::processEvents();
+    return !cancelled_;
+}
+
+void frmSynchronize::busy(const std::function<void()>& work)
+{
+    busy_ = true;
+    cancelled_ = false;
+    cmdPrepare->setEnabled(false);
+    cmdSynchronize->setEnabled(false);
+    cmdCancel->setText("Cancel");
+    struct Done {
+        frmSynchronize* f;
+        ~Done()
+        {
+            f->busy_ = false;
+            if (f->cmdCancel) {
+                f->cmdCancel->setText("Close");
+                f->cmdPrepare->setEnabled(true);
+                f->cmdSynchronize->setEnabled(true);
+            }
+        }
+    } done{this};
+    work();
 }
 
 QString frmSynchronize::askWithDialog(const FileRequest& r, QWidget* owner)
@@ -175,7 +212,9 @@ void frmSynchronize::cmdPrepare_Click()
     ProgressBar1->setValue(0);
     ProgressBar1->show();
     try {
-        synchro::Prepare(modQVDatabase::gConn, [this](const QString& t, int p) { showProgress(t, p); });
+        busy([this] {
+            synchro::Prepare(modQVDatabase::gConn, [this](const QString& t, int p) { return showProgress(t, p); });
+        });
     } catch (const synchro::Failure& f) {
         Form_Load();
         ui::MsgBox(f.message(), ui::vbExclamation | ui::vbOKOnly, QString(), window());
@@ -202,36 +241,48 @@ void frmSynchronize::SaveReplicaAs()
                ui::vbInformation, "Information", window());
 }
 
+bool frmSynchronize::closeEditingWindows()
+{
+    const QStringList open = synchro::editingWindows();
+    if (open.isEmpty())
+        return true;
+    const QString question = QString("These windows are open on records of the wedding: %1.\n\nThey are closed before "
+                                     "the replica is merged, each asking whether to save what was typed there.  Close "
+                                     "them now?")
+                                 .arg(open.join(", "));
+    if (ui::MsgBox(question, ui::vbYesNo | ui::vbQuestion, QString(), window()) != ui::vbYes)
+        return false;
+    for (ui::FormBase* f : synchro::editingForms())
+        if (!f->Unload(ui::vbFormCode))
+            return false;
+    return synchro::editingWindows().isEmpty();
+}
+
 void frmSynchronize::cmdSynchronize_Click()
 {
+    if (!closeEditingWindows())
+        return;
     const QString chosen = ask({false, QString(), kFilterOpen, QString()});
     if (chosen.isEmpty())
         return;
     ProgressBar1->setValue(0);
     ProgressBar1->show();
     synchro::Merged merged;
-    auto merge = [&](synchro::SameNumber same) {
-        merged = synchro::Synchronize(modQVDatabase::gConn, chosen,
-                                      [this](const QString&, int p) { showProgress(QString(), p); }, same);
-    };
     try {
-        try {
-            merge(synchro::SameNumber::Refuse);
-        } catch (const synchro::SameCopyNumber& same) {
-            const QString question = same.message() + "\n\nGive this copy of the database a new number and synchronize now?";
-            if (ui::MsgBox(question, ui::vbYesNo | ui::vbQuestion, QString(), window()) != ui::vbYes) {
-                Form_Load();
-                return;
-            }
-            merge(synchro::SameNumber::Renumber);
-        }
+        busy([&] {
+            merged = synchro::Synchronize(
+                modQVDatabase::gConn, chosen, [this](const QString&, int p) { return showProgress(QString(), p); },
+                [this](const QString& question) {
+                    return ui::MsgBox(question, ui::vbYesNo | ui::vbQuestion, QString(), window()) == ui::vbYes;
+                });
+        });
     } catch (const synchro::Failure& f) {
         Form_Load();
         ui::MsgBox(f.message(), ui::vbExclamation | ui::vbOKOnly, QString(), window());
         return;
     }
     ProgressBar1->hide();
-    lblProgress->setText(QString("Successfully synchronized %1 items.").arg(merged.items));
+    lblProgress->setText(QString("Successfully synchronized %1 items.").arg(merged.added + merged.changed + merged.deleted));
     lblProgress->show();
     // What the main window shows may have changed under it.
     emit records::notices().replicaMerged();

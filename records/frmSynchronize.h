@@ -39,6 +39,7 @@ public:
     QPushButton* cmdCancel = nullptr;
 
     void Form_Load() override;
+    void Form_QueryUnload(bool& cancel, int unloadMode) override;
 
 protected:
     void createControls() override;
@@ -49,7 +50,17 @@ private:
     void SaveReplicaAs();
     void cmdSynchronize_Click();
     void cmdCancel_Click();
-    void showProgress(const QString& text, int percent);
+    // Shows a step of the work; false once the user pressed Cancel.
+    bool showProgress(const QString& text, int percent);
+    // Runs a prepare or a merge with its progress shown and Close turned
+    // into Cancel.
+    void busy(const std::function<void()>& work);
+    // Closes the windows open on records, each asking to save what was
+    // typed; true when none is left.
+    bool closeEditingWindows();
     void fitTexts();
     QString ask(const FileRequest& request);
+
+    bool busy_ = false;
+    bool cancelled_ = false;
 };

@@ -3,7 +3,13 @@
 #include "platform/grid/gridex.h"
 #include "records/modQVDatabase.h"
 
+#include <QCryptographicHash>
+#include <sqlite3.h>
+#include <QJsonArray>
+#include <QJsonDocument>
+
 #include <algorithm>
+#include <cstring>
 
 namespace modSynchro {
 
@@ -20,12 +26,13 @@ QDateTime now() { return clock() ? clock()() : QDateTime::currentDateTimeUtc(); 
 constexpr const char* kVersionFormat = "yyyy-MM-dd HH:mm:ss.zzz";
 
 // What the grids store in place (cells, new rows) is logged as every other
-// change of a record; a table without a key of its own is no record.
+// change of a record, a cell as a change of its column; a table without a
+// key of its own is no record.
 const bool gGridsLogged = [] {
-    grid::setChangeLog([](const QString& table, qint64 key, int action) {
+    grid::setChangeLog([](const QString& table, qint64 key, int action, const QString& column) {
         using modQVDatabase::gConn;
         if (gConn.isOpen() && !gConn.keyColumn(table).isEmpty())
-            LogChange(table, key, short(action));
+            LogChange(table, key, short(action), column.isEmpty() ? QStringList() : QStringList{column});
     });
     return true;
 }();
@@ -35,6 +42,27 @@ const bool gGridsLogged = [] {
 void setClock(std::function<QDateTime()> c) { clock() = std::move(c); }
 
 QString versionOf(const QDateTime& moment) { return moment.toUTC().toString(kVersionFormat); }
+
+qint64 currentEpoch()
+{
+    return modQVDatabase::gConn.scalar("SELECT coalesce(max(REPLICA_SEQ), 0) + 1 FROM SYNCHRO_REPLICA").toLongLong();
+}
+
+void shareOrigin(const QString& table, qint64 key, const QString& text)
+{
+    const QByteArray digest = QCryptographicHash::hash(
+        (table.toUpper() + u'\n' + text.normalized(QString::NormalizationForm_C).toCaseFolded()).toUtf8(),
+        QCryptographicHash::Sha256);
+    qint64 origin = 0;
+    std::memcpy(&origin, digest.constData(), sizeof origin);
+    // Never an origin of the template's range, which are keys.
+    if (origin >= 0 && origin < ado::Connection::kKeyRange)
+        origin += ado::Connection::kKeyRange;
+    modQVDatabase::gConn.Execute("INSERT OR IGNORE INTO SYNCHRO_ORIGIN (ORIGIN_TABLE, ORIGIN_RECORDID, ORIGIN_MARK) "
+                                 "SELECT ?1, ?2, ?3 WHERE NOT EXISTS (SELECT 1 FROM SYNCHRO_ORIGIN WHERE ORIGIN_TABLE "
+                                 "= ?1 AND ORIGIN_MARK = ?3)",
+                                 {table, key, origin});
+}
 
 namespace {
 
@@ -51,10 +79,33 @@ QString versionAfter(const QString& latest, const QString& present)
     return t.isValid() ? versionOf(t.addMSecs(1)) : present;
 }
 
+QString jsonTexts(const QStringList& texts)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(texts)).toJson(QJsonDocument::Compact));
+}
+
+// The columns as the schema spells them; a name the table lacks is a
+// mistake of the caller's.
+QStringList schemaNames(const QString& table, const QStringList& columns)
+{
+    using modQVDatabase::gConn;
+    const QStringList all = gConn.columnNames(table);
+    QStringList out;
+    for (const QString& c : columns) {
+        const auto found = std::find_if(all.begin() + 1, all.end(),
+                                        [&c](const QString& n) { return n.compare(c, Qt::CaseInsensitive) == 0; });
+        if (found == all.end())
+            throw ado::Error(SQLITE_MISUSE, QString("The table %1 has no column %2 to log.").arg(table, c));
+        if (!out.contains(*found))
+            out << *found;
+    }
+    return out;
+}
+
 // The log and version rows of records of one table changed at one moment,
 // a few statements for any number of records: the keys go in as one JSON
 // array.
-void writeLog(const QString& table, const QList<qint64>& keys, short action)
+void writeLog(const QString& table, const QList<qint64>& keys, short action, const QStringList& columns)
 {
     using modQVDatabase::gConn;
     QList<qint64> unique = keys;
@@ -64,54 +115,73 @@ void writeLog(const QString& table, const QList<qint64>& keys, short action)
 
     const QDateTime moment = now();
     const QString logged = ado::convert::isoDateTime(ado::convert::wallClock(moment.toLocalTime()));
-    // A record's random mark is drawn with its first log row (see
-    // SYNCHRO_ORIGIN); one taken from the other copy keeps the mark it came
-    // with, or none.
-    if (action != Deleted)
-        gConn.Execute("INSERT OR IGNORE INTO SYNCHRO_ORIGIN (ORIGIN_TABLE, ORIGIN_RECORDID, ORIGIN_MARK) "
-                      "SELECT ?1, k.value, random() FROM json_each(?2) AS k WHERE NOT EXISTS "
-                      "(SELECT 1 FROM SYNCHRO WHERE SYNCHRO_TABLE = ?1 AND SYNCHRO_RECORDID = k.value) AND NOT EXISTS "
-                      "(SELECT 1 FROM SYNCHRO_VERSION WHERE VERSION_TABLE = ?1 AND VERSION_RECORDID = k.value AND "
-                      "VERSION_TAKEN IS NOT NULL)",
-                      {table, list});
-    // A record keeps its first log row; its version says when it last changed.
+    // A record's origin is drawn with its first log row; one of the
+    // template's range is its key, in every copy alike.
+    gConn.Execute(QString("INSERT OR IGNORE INTO SYNCHRO_ORIGIN (ORIGIN_TABLE, ORIGIN_RECORDID, ORIGIN_MARK) "
+                          "SELECT ?1, k.value, CASE WHEN k.value BETWEEN 1 AND %1 THEN k.value ELSE random() END "
+                          "FROM json_each(?2) AS k")
+                      .arg(ado::Connection::kKeyRange - 1),
+                  {table, list});
+    // A record keeps its first log row; its versions say when it last changed.
     gConn.Execute(QString("INSERT INTO SYNCHRO (SYNCHRO_TABLE, SYNCHRO_RECORDID, SYNCHRO_DATETIME, SYNCHRO_ACTION) "
                           "SELECT ?1, k.value, ?3, ?4 FROM json_each(?2) AS k%1")
                       .arg(action == Changed ? " WHERE NOT EXISTS (SELECT 1 FROM SYNCHRO WHERE SYNCHRO_TABLE = ?1 "
                                                "AND SYNCHRO_RECORDID = k.value)"
                                              : ""),
                   {table, list, logged, int(action)});
-    if (action == Deleted)
-        return;
+
     // The present moment; a millisecond after a record's latest version
     // instead where that is not before the present (a clock set back).
     const QString present = versionOf(moment);
+    const qint64 copy = gConn.copyNumber();
+    const qint64 epoch = currentEpoch();
     QList<QPair<qint64, QString>> behind;
-    gConn.forEachRow("SELECT VERSION_RECORDID, max(coalesce(VERSION_CHANGED, ''), coalesce(VERSION_TAKEN, '')) AS "
-                     "LATEST FROM SYNCHRO_VERSION WHERE VERSION_TABLE = ?1 AND VERSION_RECORDID IN "
-                     "(SELECT value FROM json_each(?2)) AND LATEST >= ?3",
+    gConn.forEachRow("SELECT FIELD_RECORDID, max(FIELD_STAMP) AS LATEST FROM SYNCHRO_FIELD WHERE FIELD_TABLE = ?1 AND "
+                     "FIELD_RECORDID IN (SELECT value FROM json_each(?2)) GROUP BY 1 HAVING LATEST >= ?3",
                      {table, list, present},
                      [&](const ado::Row& r) { behind.append({r.integer(0), r.text(1)}); });
-    gConn.Execute("INSERT INTO SYNCHRO_VERSION (VERSION_TABLE, VERSION_RECORDID, VERSION_CHANGED) "
-                  "SELECT ?1, value, ?3 FROM json_each(?2) WHERE true ON CONFLICT (VERSION_TABLE, VERSION_RECORDID) "
-                  "DO UPDATE SET VERSION_CHANGED = ?3 WHERE max(coalesce(VERSION_CHANGED, ''), "
-                  "coalesce(VERSION_TAKEN, '')) < ?3",
-                  {table, list, present});
+
+    const bool whole = action != Changed || columns.isEmpty();
+    const QStringList named = whole ? QStringList{QString()} : schemaNames(table, columns);
+    // A change of the record whole, or its deletion, supersedes what was
+    // kept of its columns.
+    if (whole)
+        gConn.Execute("DELETE FROM SYNCHRO_FIELD WHERE FIELD_TABLE = ?1 AND FIELD_RECORDID IN (SELECT value FROM "
+                      "json_each(?2)) AND FIELD_COLUMN <> ''",
+                      {table, list});
+    const QString upsert =
+        "INSERT INTO SYNCHRO_FIELD (FIELD_TABLE, FIELD_RECORDID, FIELD_COLUMN, FIELD_STAMP, FIELD_COPY, FIELD_SEQ, "
+        "FIELD_FROMSEQ, FIELD_DELETED) SELECT ?1, k.value, c.value, ?3, ?4, ?5, NULL, ?6 FROM json_each(?2) AS k, "
+        "json_each(?7) AS c WHERE %1 ON CONFLICT (FIELD_TABLE, FIELD_RECORDID, FIELD_COLUMN) DO UPDATE SET "
+        "FIELD_STAMP = excluded.FIELD_STAMP, FIELD_COPY = excluded.FIELD_COPY, FIELD_SEQ = excluded.FIELD_SEQ, "
+        "FIELD_FROMSEQ = NULL, FIELD_DELETED = excluded.FIELD_DELETED";
+    // A record deleted here is not changed any more.
+    const QString alive = whole ? QStringLiteral("true")
+                                : QStringLiteral("NOT EXISTS (SELECT 1 FROM SYNCHRO_FIELD d WHERE d.FIELD_TABLE = ?1 "
+                                                 "AND d.FIELD_RECORDID = k.value AND d.FIELD_COLUMN = '' AND "
+                                                 "d.FIELD_DELETED = 1)");
+    const QString columnList = jsonTexts(named);
+    const int deleted = action == Deleted ? 1 : 0;
+    gConn.Execute(upsert.arg(alive), {table, list, present, copy, epoch, deleted, columnList});
     for (const auto& [key, latest] : behind)
-        gConn.Execute("UPDATE SYNCHRO_VERSION SET VERSION_CHANGED = ? WHERE VERSION_TABLE = ? AND VERSION_RECORDID = ?",
-                      {versionAfter(latest, present), table, key});
+        gConn.Execute("UPDATE SYNCHRO_FIELD SET FIELD_STAMP = ?1 WHERE FIELD_TABLE = ?2 AND FIELD_RECORDID = ?3 AND "
+                      "FIELD_SEQ = ?4 AND FIELD_STAMP = ?5",
+                      {versionAfter(latest, present), table, key, epoch, present});
 }
 
 }  // namespace
 
-void LogChange(const QString& table, qint64 key, short action) { LogChanges(table, {key}, action); }
+void LogChange(const QString& table, qint64 key, short action, const QStringList& columns)
+{
+    LogChanges(table, {key}, action, columns);
+}
 
-void LogChanges(const QString& table, const QList<qint64>& keys, short action)
+void LogChanges(const QString& table, const QList<qint64>& keys, short action, const QStringList& columns)
 {
     if ((action != Added && action != Changed && action != Deleted) || keys.isEmpty())
         return;
     ado::Transaction tx(modQVDatabase::gConn);
-    writeLog(table, keys, action);
+    writeLog(table, keys, action, columns);
     tx.commit();
 }
 

@@ -1,19 +1,22 @@
 #pragma once
-// The change log: one row per added, changed or deleted record, read by the
-// replica exchange to pick the rows it sends.
+// The change log: one row per added, changed or deleted record, and the
+// versions the replica exchange decides by (docs/exchange.md).
 //
 // Every path that adds, changes or deletes a user record calls LogChange with
-// action 1 (added), 2 (changed) or 3 (deleted), as soon as the key is known.
-// Standard data and tips are not logged.
+// action 1 (added), 2 (changed) or 3 (deleted), as soon as the key is known,
+// naming for a change the columns it writes. Standard data and tips are not
+// logged.
 //
-// Beside the log, each record has a version (SYNCHRO_VERSION): the moment of
-// this copy's latest change of it, and the version it last took from the
-// other copy. Versions are UTC with milliseconds ("2026-05-01 14:03:07.250"),
-// so their text order is their time order on machines in any time zone.
+// Beside the log row, each record keeps versions (SYNCHRO_FIELD): of the
+// record whole (its addition, or a change that names no columns), of each
+// column changed since, or of its deletion. Versions are UTC with
+// milliseconds ("2026-05-01 14:03:07.250"), so their text order is their
+// time order on machines in any time zone.
 
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <functional>
@@ -23,16 +26,25 @@ namespace modSynchro {
 enum Action : short { Added = 1, Changed = 2, Deleted = 3 };
 
 // Appends a log row for actions 1 and 3; for 2 only when the log has no row
-// yet for that table and key; any other action writes nothing. Adds and
-// changes also give the record a new version. Failures are thrown
-// (ado::Error) to the caller.
-void LogChange(const QString& table, qint64 key, short action);
+// yet for that table and key; any other action writes nothing. A change
+// names the columns it wrote (their versions move on); one that names none
+// changes the record whole. Failures are thrown (ado::Error) to the caller.
+void LogChange(const QString& table, qint64 key, short action, const QStringList& columns = {});
 // The same for many records of one table, changed at one moment (an
 // import, a merge): part of the caller's transaction, or in one of its own.
-void LogChanges(const QString& table, const QList<qint64>& keys, short action);
+void LogChanges(const QString& table, const QList<qint64>& keys, short action, const QStringList& columns = {});
+
+// A lookup entry that every copy adding the same text adds as one record:
+// gives the new entry the origin of its text, unless this copy holds that
+// origin already (then its first log row draws one). Before LogChange.
+void shareOrigin(const QString& table, qint64 key, const QString& text);
 
 // The version text of a moment.
 QString versionOf(const QDateTime& moment);
+
+// The epoch of a change this copy makes now: one more than its latest
+// replica's.
+qint64 currentEpoch();
 
 // Where the present moment comes from; tests set a clock of their own, an
 // empty function puts the system clock back.

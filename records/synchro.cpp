@@ -1,5 +1,7 @@
 #include "records/synchro_internal.h"
 
+#include "platform/ui/forms.h"
+#include "records/cascade.h"
 #include "records/modQVDatabase.h"
 
 #include <QFileInfo>
@@ -152,13 +154,80 @@ void backupDatabase(sqlite3* source, const QString& to)
     }
 }
 
+QVector<qint64> numbersIn(sqlite3* db, const QString& sql)
+{
+    QVector<qint64> out;
+    Statement s(db, sql);
+    while (s.step())
+        out << s.integer(0);
+    return out;
+}
+
+Attached::Attached(ado::Connection& conn, const QString& path) : db_(conn.handle())
+{
+    if (conn.transactionDepth() > 0 || !sqlite3_get_autocommit(db_))
+        throw ado::Error(SQLITE_BUSY, "The working database is in the middle of another change.");
+    // What follows writes through the handle: the rules must be there.
+    conn.keepRules();
+    Statement s(db_, QString("ATTACH DATABASE ? AS %1").arg(kRep));
+    s.bind(1, path);
+    s.run();
+    attached_ = true;
+    // Many thousand records are looked up and written at once: a page
+    // cache of 64 MiB for the operation keeps them from being read and
+    // spilled again and again.
+    Statement cache(db_, "PRAGMA main.cache_size");
+    cache_ = cache.step() ? cache.integer(0) : 0;
+    const QByteArray larger =
+        QString("PRAGMA main.cache_size = -65536; PRAGMA %1.cache_size = -65536").arg(kRep).toUtf8();
+    sqlite3_exec(db_, larger.constData(), nullptr, nullptr, nullptr);
+}
+
+void Attached::detach()
+{
+    if (!attached_)
+        return;
+    if (!sqlite3_get_autocommit(db_))
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_exec(db_, (QString("DETACH DATABASE ") + kRep).toUtf8().constData(), nullptr, nullptr, nullptr);
+    sqlite3_exec(db_, QString("PRAGMA main.cache_size = %1").arg(cache_).toUtf8().constData(), nullptr, nullptr,
+                 nullptr);
+    attached_ = false;
+}
+
+QString Place::said() const
+{
+    return folder.isEmpty() ? QString("the computer %1").arg(computer)
+                            : QString("the computer %1 (folder %2)").arg(computer, native(folder));
+}
+
+Place thisPlace()
+{
+    return {thisComputer(), QFileInfo(modQVDatabase::dataFile(modQVDatabase::kWorkingFile)).absolutePath()};
+}
+
+qsizetype Line::common(const Line& o) const
+{
+    qsizetype k = 0;
+    while (k < marks.size() && k < o.marks.size() && marks[k] == o.marks[k])
+        ++k;
+    return k;
+}
+
+QSet<qint64> ourNumbers(ado::Connection& conn)
+{
+    const QVector<qint64> earlier = numbersIn(conn.handle(), "SELECT COPY_NUMBER FROM main.SYNCHRO_COPY");
+    QSet<qint64> out(earlier.begin(), earlier.end());
+    out << conn.copyNumber();
+    return out;
+}
+
 }  // namespace synchro::detail
 
 namespace synchro {
 
 using namespace detail;
 
-// A record comes before the records that hang on it (see keyReferences).
 const QStringList& travellingTables()
 {
     static const QStringList names = {
@@ -173,65 +242,44 @@ const QStringList& travellingTables()
 
 namespace {
 
-// The version a replica gives a record the log names but that has none here.
-const QString kNoVersion = QStringLiteral("1900-01-01 00:00:00.000");
-
-// A log time (local, without milliseconds) as a version.
-QString versionOfLogTime(const QString& column) { return QString("strftime('%Y-%m-%d %H:%M:%f', %1, 'utc')").arg(column); }
-
-const QString kVersionsColumns = QStringLiteral(
-    "VERSION_TABLE TEXT, VERSION_RECORDID INTEGER, VERSION_STAMP TEXT, VERSION_COPY INTEGER, VERSION_DELETED INTEGER");
-// Replicas of earlier builds have no marks; a merge reads them only when
-// they are there.
-const QString kOriginsColumns = QStringLiteral("ORIGIN_TABLE TEXT, ORIGIN_RECORDID INTEGER, ORIGIN_MARK INTEGER");
-
 QString& computerName()
 {
     static QString name;
     return name;
 }
 
-// The log rows of one table that travel: exact name, not a received deletion.
-QString logRowsOf(const QString& alias)
+// A record without an origin takes one: its key in the template's range,
+// else a random one (see docs/exchange.md).
+QString originRule(const QString& key)
 {
-    return QString("%1.SYNCHRO_TABLE = ?1 AND %1.SYNCHRO_TABLE = ?1 COLLATE BINARY AND %1.SYNCHRO_ACTION IS NOT %2")
-        .arg(alias)
-        .arg(kReceivedDeletion);
+    return QString("CASE WHEN %1 BETWEEN 1 AND %2 THEN %1 ELSE random() END")
+        .arg(key)
+        .arg(ado::Connection::kKeyRange - 1);
 }
 
-// The highest key of each number of the partner that this copy holds, logs
-// or marks, table by table: a partner put back to an older file moves its
-// counters past them, so it never gives out one of those keys again.
-void packKeys(sqlite3* db, const QSet<QString>& existing)
+// The last epoch of this copy's line that the partner merged whole, by its
+// latest replica, and that replica's mark (none: 0).
+std::pair<qint64, qint64> mergedByPartner(sqlite3* db)
 {
-    exec(db, QString("CREATE TABLE %1 (KEY_TABLE TEXT, KEY_COPY INTEGER, KEY_LAST INTEGER)").arg(rep("Keys")));
-    const QVector<qint64> partner = [&] {
-        QVector<qint64> out;
-        Statement s(db, "SELECT PARTNER_NUMBER FROM main.SYNCHRO_PARTNER");
-        while (s.step())
-            out << s.integer(0);
-        return out;
-    }();
-    for (const QString& table : travellingTables()) {
-        if (!existing.contains(table))
-            continue;
-        const QString key = quoted(columnsOf(db, "main", table).value(0).name);
-        Statement highest(db, QString("INSERT INTO %1 SELECT ?1, ?2, k FROM (SELECT max(k) AS k FROM (SELECT "
-                                      "max(%2) AS k FROM %3 WHERE %2 BETWEEN ?3 AND ?4 UNION ALL SELECT "
-                                      "max(SYNCHRO_RECORDID) FROM main.SYNCHRO WHERE SYNCHRO_TABLE = ?1 AND "
-                                      "SYNCHRO_RECORDID BETWEEN ?3 AND ?4 UNION ALL SELECT max(ORIGIN_RECORDID) FROM "
-                                      "main.SYNCHRO_ORIGIN WHERE ORIGIN_TABLE = ?1 AND ORIGIN_RECORDID BETWEEN ?3 AND "
-                                      "?4)) WHERE k IS NOT NULL")
-                                  .arg(rep("Keys"), key, mainTable(table)));
-        for (qint64 n : partner) {
-            highest.bind(1, table);
-            highest.bind(2, n);
-            highest.bind(3, ado::Connection::firstKeyOf(n));
-            highest.bind(4, ado::Connection::lastKeyOf(n));
-            highest.run();
-        }
-    }
+    Statement s(db, "SELECT REPLICA_MARK, REPLICA_SEQ, REPLICA_MERGED FROM main.SYNCHRO_REPLICA ORDER BY REPLICA_SEQ");
+    std::pair<qint64, qint64> out{0, 0};
+    while (s.step() && s.integer(2) != 0)
+        out = {s.integer(1), s.integer(0)};
+    return out;
 }
+
+// The tables of a replica beside its records.
+const QString kReplicaTables = QStringLiteral(
+    "CREATE TABLE %1 (REPLICA_MARK INTEGER, REPLICA_SEQ INTEGER);"
+    "CREATE TABLE %2 (PLACE_COMPUTER TEXT, PLACE_FOLDER TEXT);"
+    "CREATE TABLE %3 (REPLICA_MARK INTEGER, REPLICA_SEQ INTEGER);"
+    "CREATE TABLE %4 (BRANCH_MARK INTEGER, BRANCH_KIND INTEGER);"
+    "CREATE TABLE %5 (BASE_MARK INTEGER);"
+    "CREATE TABLE %6 (ORIGIN_TABLE TEXT, ORIGIN_RECORDID INTEGER, ORIGIN_MARK INTEGER, PRIMARY KEY (ORIGIN_TABLE, "
+    "ORIGIN_RECORDID)) WITHOUT ROWID;"
+    "CREATE TABLE %7 (VERSION_TABLE TEXT, VERSION_RECORDID INTEGER, VERSION_COLUMN TEXT, VERSION_STAMP TEXT, "
+    "VERSION_COPY INTEGER, VERSION_SEQ INTEGER, VERSION_DELETED INTEGER, PRIMARY KEY (VERSION_TABLE, "
+    "VERSION_RECORDID, VERSION_COLUMN)) WITHOUT ROWID");
 
 }  // namespace
 
@@ -242,7 +290,24 @@ QString thisComputer()
 
 void setComputer(const QString& name) { computerName() = name; }
 
-// ------------------------------------------------------------------ Prepare
+QList<ui::FormBase*> editingForms()
+{
+    QList<ui::FormBase*> out;
+    for (ui::FormBase* f : ui::FormBase::all())
+        if (f->isLoaded() && !f->isModal() && f != ui::mainForm())
+            out << f;
+    return out;
+}
+
+QStringList editingWindows()
+{
+    QStringList out;
+    for (ui::FormBase* f : editingForms())
+        out << (f->widget()->windowTitle().isEmpty() ? f->name() : '"' + f->widget()->windowTitle() + '"');
+    return out;
+}
+
+// ------------------------------------------------------------------ Preparing
 
 int Prepare(ado::Connection& conn, const Progress& progress)
 {
@@ -260,7 +325,7 @@ int Prepare(ado::Connection& conn, const Progress& progress)
             throw Failure(QString("The previous replica %1 could not be removed.").arg(native(staging)));
     }
 
-    int packed = 0;
+    qint64 packed = 0;
     try {
         report("Creating Database...", 0);
         QFile::remove(temp);
@@ -270,144 +335,148 @@ int Prepare(ado::Connection& conn, const Progress& progress)
                 throw ado::Error(SQLITE_CANTOPEN, QString("%1: %2").arg(native(temp), empty.errorString()));
         }
         sqlite3* db = conn.handle();
-        const int ours = conn.copyNumber();
-        // This replica's mark ends the list of the marks of every replica this
-        // copy prepared (see whoRenumbers), kept before the replica can go
-        // out. A replica that then fails leaves a mark no replica carries,
-        // as one never sent does.
-        conn.Execute("INSERT INTO SYNCHRO_REPLICA (REPLICA_MARK) VALUES (random())");
         Attached attached(conn, temp);
         exec(db, QString("PRAGMA %1.application_id = %2").arg(kRep).arg(kReplicaMark));
-        exec(db, QString("PRAGMA %1.user_version = %2").arg(kRep).arg(ours));
+        exec(db, QString("PRAGMA %1.user_version = %2").arg(kRep).arg(conn.copyNumber()));
         exec(db, "BEGIN");
 
-        const QVector<Column> logCols = columnsOf(db, "main", "SYNCHRO");
-        exec(db, createTable(rep("Synchro"), logCols));
-        exec(db, QString("CREATE TABLE %1 (%2)").arg(rep("Versions"), kVersionsColumns));
-        exec(db, QString("CREATE TABLE %1 (COPY_NUMBER INTEGER)").arg(rep("Copies")));
-        exec(db, QString("INSERT INTO %1 SELECT COPY_NUMBER FROM main.SYNCHRO_COPY ORDER BY 1").arg(rep("Copies")));
-        exec(db, QString("CREATE TABLE %1 (REPLICA_MARK INTEGER)").arg(rep("Replicas")));
-        exec(db, QString("INSERT INTO %1 SELECT REPLICA_MARK FROM main.SYNCHRO_REPLICA ORDER BY rowid").arg(rep("Replicas")));
-        exec(db, QString("CREATE TABLE %1 (PARTNER_NUMBER INTEGER)").arg(rep("Partner")));
-        exec(db, QString("INSERT INTO %1 SELECT PARTNER_NUMBER FROM main.SYNCHRO_PARTNER ORDER BY 1").arg(rep("Partner")));
-        exec(db, QString("CREATE TABLE %1 (COMPUTER_NAME TEXT)").arg(rep("Computer")));
+        // What the partner merged whole of this copy's line; then this
+        // replica's mark ends the line, so what is changed from now on
+        // belongs to the next epoch.
+        const auto [floor, base] = mergedByPartner(db);
+        exec(db, "INSERT INTO main.SYNCHRO_REPLICA (REPLICA_MARK, REPLICA_SEQ) SELECT random(), "
+                 "coalesce(max(REPLICA_SEQ), 0) + 1 FROM main.SYNCHRO_REPLICA");
+        for (const QString& create : kReplicaTables.arg(rep("Replicas"), rep("Place"), rep("PartnerReplicas"),
+                                                         rep("Branches"), rep("Base"), rep("Origins"),
+                                                         rep("Versions"))
+                                         .split(';'))
+            exec(db, create);
+        exec(db, QString("CREATE TABLE %1 AS SELECT * FROM main.SYNCHRO WHERE 0").arg(rep("Synchro")));
+        exec(db, QString("INSERT INTO %1 SELECT REPLICA_MARK, REPLICA_SEQ FROM main.SYNCHRO_REPLICA ORDER BY "
+                         "REPLICA_SEQ")
+                     .arg(rep("Replicas")));
         {
-            Statement computer(db, QString("INSERT INTO %1 VALUES (?)").arg(rep("Computer")));
-            computer.bind(1, thisComputer());
-            computer.run();
+            const Place here = thisPlace();
+            exec(db, QString("INSERT INTO %1 VALUES (?1, ?2)").arg(rep("Place")), here.computer, here.folder);
         }
-        exec(db, QString("CREATE TABLE %1 (REPLICA_MARK INTEGER, REPLICA_COMPUTER TEXT)").arg(rep("PartnerReplicas")));
-        exec(db, QString("INSERT INTO %1 SELECT REPLICA_MARK, REPLICA_COMPUTER FROM main.SYNCHRO_PARTNER_REPLICA ORDER "
-                         "BY rowid")
+        exec(db, QString("INSERT INTO %1 SELECT REPLICA_MARK, REPLICA_SEQ FROM main.SYNCHRO_PARTNER_REPLICA ORDER BY "
+                         "rowid")
                      .arg(rep("PartnerReplicas")));
-        // The marks of every record, also of those taken from the partner
-        // (under its keys): a partner put back to an older file so learns
-        // which of its keys name records it no longer holds.
-        // Kept by record, so the receiver reads them where they lie.
-        exec(db, QString("CREATE TABLE %1 (%2, PRIMARY KEY (ORIGIN_TABLE, ORIGIN_RECORDID)) WITHOUT ROWID")
-                     .arg(rep("Origins"), kOriginsColumns));
-        exec(db, QString("INSERT INTO %1 SELECT ORIGIN_TABLE, ORIGIN_RECORDID, ORIGIN_MARK FROM main.SYNCHRO_ORIGIN "
-                         "ORDER BY ORIGIN_TABLE, ORIGIN_RECORDID")
-                     .arg(rep("Origins")));
+        exec(db, QString("INSERT INTO %1 SELECT BRANCH_MARK, BRANCH_KIND FROM main.SYNCHRO_BRANCH ORDER BY rowid")
+                     .arg(rep("Branches")));
+        if (floor > 0)
+            exec(db, QString("INSERT INTO %1 VALUES (?1)").arg(rep("Base")), base);
 
-        // Only tables that the other copy accepts travel, so one stray log row
-        // never makes every later replica unusable.
+        // The records to carry: what this copy changed since, and what the
+        // partner lost by going back to an older file.
+        exec(db, "DROP TABLE IF EXISTS temp.pack");
+        exec(db, "CREATE TEMP TABLE pack (t TEXT, id INTEGER, PRIMARY KEY (t, id)) WITHOUT ROWID");
+        exec(db, "INSERT OR IGNORE INTO temp.pack SELECT FIELD_TABLE, FIELD_RECORDID FROM main.SYNCHRO_FIELD WHERE "
+                 "FIELD_SEQ > ?1",
+             floor);
+        const QVariant resendFrom =
+            conn.scalar("SELECT min(BRANCH_FROM) FROM main.SYNCHRO_BRANCH WHERE BRANCH_KIND = 0");
+        if (!resendFrom.isNull())
+            exec(db, "INSERT OR IGNORE INTO temp.pack SELECT FIELD_TABLE, FIELD_RECORDID FROM main.SYNCHRO_FIELD "
+                     "WHERE FIELD_SEQ IS NULL AND FIELD_FROMSEQ > ?1 AND FIELD_COPY IN (SELECT PARTNER_NUMBER FROM "
+                     "main.SYNCHRO_PARTNER)",
+                 resendFrom.toLongLong());
+
+        // A record is carried while it is here, or as its deletion.
         const QSet<QString> existing = tablesOf(db, "main");
-        QStringList logged;
-        {
-            Statement s(db, QString("SELECT DISTINCT SYNCHRO_TABLE COLLATE BINARY FROM main.SYNCHRO WHERE "
-                                    "SYNCHRO_ACTION IS NOT %1 ORDER BY 1")
-                                .arg(kReceivedDeletion));
-            while (s.step())
-                if (s.value(0).typeId() == QMetaType::QString)
-                    logged << s.text(0);
-        }
         QStringList tables;
-        QHash<QString, QVector<Column>> columns;
-        for (int i = 0; i < logged.size(); ++i) {
-            const QString& name = logged[i];
-            if (!travellingTables().contains(name) || !existing.contains(name))
-                continue;
-            report("Creating Table: " + name, percentOf(i, logged.size()));
-            tables << name;
-            columns.insert(name, columnsOf(db, "main", name));
-            exec(db, createTable(rep(name), columns[name]));
-        }
-
-        const qint64 total = conn.scalar(QString("SELECT count(*) FROM main.SYNCHRO WHERE SYNCHRO_ACTION IS NOT %1")
-                                             .arg(kReceivedDeletion))
-                                 .toLongLong();
-        Statement before(db, QString("SELECT count(*) FROM main.SYNCHRO WHERE SYNCHRO_TABLE COLLATE BINARY < ? AND "
-                                     "SYNCHRO_ACTION IS NOT %1")
-                                 .arg(kReceivedDeletion));
-        for (const QString& table : tables) {
-            before.bind(1, table);
-            before.step();
-            report("Adding records to " + table, percentOf(before.integer(0), total));
-            before.reset();
-
-            const QString key = quoted(columns[table][0].name);
-            // The table's log rows, read once.
-            exec(db, "DROP TABLE IF EXISTS temp.pack_log");
-            {
-                Statement s(db, QString("CREATE TEMP TABLE pack_log AS SELECT * FROM main.SYNCHRO s WHERE %1 "
-                                        "ORDER BY s.rowid")
-                                    .arg(logRowsOf("s")));
-                s.bind(1, table);
-                s.run();
+        {
+            QStringList named;
+            Statement s(db, "SELECT DISTINCT t COLLATE BINARY FROM temp.pack");
+            while (s.step())
+                named << s.text(0);
+            for (const QString& table : named) {
+                if (!travellingTables().contains(table) || !existing.contains(table)) {
+                    exec(db, "DELETE FROM temp.pack WHERE t = ?1", table);
+                    continue;
+                }
+                const QString here = QString("EXISTS (SELECT 1 FROM %1 t WHERE t.%2 = p.id)")
+                                         .arg(mainTable(table), quoted(conn.keyColumn(table)));
+                const QString gone = "EXISTS (SELECT 1 FROM main.SYNCHRO_FIELD d WHERE d.FIELD_TABLE = p.t AND "
+                                     "d.FIELD_RECORDID = p.id AND d.FIELD_COLUMN = '' AND d.FIELD_DELETED = 1)";
+                exec(db, QString("DELETE FROM temp.pack AS p WHERE p.t = ?1 AND NOT %1 AND NOT %2").arg(here, gone),
+                     table);
+                if (Statement(db, QString("SELECT 1 FROM temp.pack WHERE t = '%1' LIMIT 1").arg(table)).step())
+                    tables << table;
             }
-            // One data row per log row whose record is still here.
-            exec(db, QString("INSERT INTO %1 SELECT t.* FROM temp.pack_log s JOIN %2 t ON t.%3 = s.SYNCHRO_RECORDID "
-                             "ORDER BY s.rowid")
-                         .arg(rep(table), mainTable(table), key));
-            packed +=
-                exec(db, QString("INSERT INTO %1 SELECT * FROM temp.pack_log ORDER BY rowid").arg(rep("Synchro")));
-
-            // The version of each record held here: this copy's latest change
-            // or the one it took, whichever is newer (with the number of the
-            // copy that made it).
-            const QString mine = "(v.VERSION_CHANGED IS NOT NULL AND (v.VERSION_TAKEN IS NULL OR v.VERSION_CHANGED > "
-                                 "v.VERSION_TAKEN OR (v.VERSION_CHANGED = v.VERSION_TAKEN AND ?2 >= "
-                                 "v.VERSION_TAKENFROM)))";
-            Statement versions(
-                db,
-                QString("INSERT INTO %1 SELECT ?1, t.%2, "
-                        "  CASE WHEN %3 THEN v.VERSION_CHANGED WHEN v.VERSION_TAKEN IS NOT NULL THEN v.VERSION_TAKEN "
-                        "       ELSE coalesce((SELECT %4 FROM temp.pack_log l WHERE l.SYNCHRO_RECORDID = t.%2 AND "
-                        "         l.SYNCHRO_ACTION IN (1, 2)), '%5') END, "
-                        "  CASE WHEN NOT %3 AND v.VERSION_TAKEN IS NOT NULL THEN v.VERSION_TAKENFROM ELSE ?2 END, 0 "
-                        "FROM %6 t LEFT JOIN main.SYNCHRO_VERSION v ON v.VERSION_TABLE = ?1 AND v.VERSION_RECORDID = t.%2 "
-                        "WHERE t.%2 IN (SELECT SYNCHRO_RECORDID FROM temp.pack_log)")
-                    .arg(rep("Versions"), key, mine, versionOfLogTime("max(l.SYNCHRO_DATETIME)"), kNoVersion,
-                         mainTable(table)));
-            // Those this copy deleted.
-            Statement deleted(db, QString("INSERT INTO %1 SELECT ?1, id, coalesce(%2, '%3'), ?2, 1 FROM (SELECT "
-                                          "SYNCHRO_RECORDID AS id, max(SYNCHRO_DATETIME) AS at FROM temp.pack_log "
-                                          "WHERE SYNCHRO_ACTION = 3 AND typeof(SYNCHRO_RECORDID) = 'integer' GROUP BY "
-                                          "1) WHERE NOT EXISTS (SELECT 1 FROM %4 t WHERE t.%5 = id)")
-                                      .arg(rep("Versions"), versionOfLogTime("at"), kNoVersion, mainTable(table), key));
-            deleted.bind(1, table);
-            deleted.bind(2, qint64(ours));
-            deleted.run();
-            versions.bind(1, table);
-            versions.bind(2, qint64(ours));
-            versions.run();
         }
-        exec(db, "DROP TABLE IF EXISTS temp.pack_log");
-        packKeys(db, existing);
+        for (int i = 0; i < tables.size(); ++i) {
+            const QString& table = tables[i];
+            report("Adding records to " + table, percentOf(i, tables.size()));
+            const QVector<Column> cols = columnsOf(db, "main", table);
+            const QString key = quoted(cols[0].name);
+            QStringList defs;
+            for (const Column& c : cols)
+                defs << (quoted(c.name) + (c.type.isEmpty() ? QString() : ' ' + c.type));
+            exec(db, QString("CREATE TABLE %1 (%2)").arg(rep(table), defs.join(", ")));
+            exec(db, QString("INSERT INTO %1 SELECT t.* FROM temp.pack p JOIN %2 t ON t.%3 = p.id WHERE p.t = ?1 "
+                             "ORDER BY p.id")
+                         .arg(rep(table), mainTable(table), key),
+                 table);
+            exec(db, QString("INSERT INTO %1 SELECT f.FIELD_TABLE, f.FIELD_RECORDID, f.FIELD_COLUMN, f.FIELD_STAMP, "
+                             "f.FIELD_COPY, coalesce(f.FIELD_SEQ, f.FIELD_FROMSEQ, 0), f.FIELD_DELETED FROM temp.pack p "
+                             "JOIN main.SYNCHRO_FIELD f ON f.FIELD_TABLE = p.t AND f.FIELD_RECORDID = p.id WHERE "
+                             "p.t = ?1")
+                         .arg(rep("Versions")),
+                 table);
+            // A record made by a path that never logged it whole.
+            exec(db, QString("INSERT INTO %1 SELECT p.t, p.id, '', '%2', 0, 0, 0 FROM temp.pack p WHERE p.t = ?1 AND "
+                             "NOT EXISTS (SELECT 1 FROM main.SYNCHRO_FIELD f WHERE f.FIELD_TABLE = p.t AND "
+                             "f.FIELD_RECORDID = p.id AND f.FIELD_COLUMN = '')")
+                         .arg(rep("Versions"), kNoVersion),
+                 table);
+            // The origins of the records carried and of those they name.
+            exec(db, QString("INSERT OR IGNORE INTO main.SYNCHRO_ORIGIN SELECT p.t, p.id, %1 FROM temp.pack p WHERE "
+                             "p.t = ?1")
+                         .arg(originRule("p.id")),
+                 table);
+            exec(db, QString("INSERT OR IGNORE INTO %1 SELECT o.ORIGIN_TABLE, o.ORIGIN_RECORDID, o.ORIGIN_MARK FROM "
+                             "temp.pack p JOIN main.SYNCHRO_ORIGIN o ON o.ORIGIN_TABLE = p.t AND o.ORIGIN_RECORDID = "
+                             "p.id WHERE p.t = ?1")
+                         .arg(rep("Origins")),
+                 table);
+            for (const records::KeyReference& r : records::keyReferences()) {
+                if (table != QLatin1String(r.table))
+                    continue;
+                const QString named = QString("SELECT DISTINCT r.%1 AS k FROM %2 r WHERE r.%1 IS NOT NULL AND r.%1 <> 0")
+                                          .arg(quoted(r.column), rep(table));
+                exec(db, QString("INSERT OR IGNORE INTO main.SYNCHRO_ORIGIN SELECT ?1, k, %1 FROM (%2)")
+                             .arg(originRule("k"), named),
+                     QString(r.parent));
+                exec(db, QString("INSERT OR IGNORE INTO %1 SELECT o.ORIGIN_TABLE, o.ORIGIN_RECORDID, o.ORIGIN_MARK "
+                                 "FROM (%2) n JOIN main.SYNCHRO_ORIGIN o ON o.ORIGIN_TABLE = ?1 AND "
+                                 "o.ORIGIN_RECORDID = n.k")
+                             .arg(rep("Origins"), named),
+                     QString(r.parent));
+            }
+            exec(db, QString("INSERT INTO %1 SELECT s.* FROM temp.pack p JOIN main.SYNCHRO s ON s.SYNCHRO_TABLE = p.t "
+                             "AND s.SYNCHRO_RECORDID = p.id WHERE p.t = ?1 AND s.SYNCHRO_ACTION IN (1, 2, 3)")
+                         .arg(rep("Synchro")),
+                 table);
+            packed += conn.scalar("SELECT count(*) FROM temp.pack WHERE t = ?", {table}).toLongLong();
+        }
+        exec(db, "DROP TABLE IF EXISTS temp.pack");
         exec(db, "COMMIT");
         attached.detach();
         std::error_code ec;
         fs::rename(fsPath(temp), fsPath(staging), ec);
         if (ec)
             throw ado::Error(SQLITE_IOERR, QString::fromStdString(ec.message()));
+    } catch (const Cancelled&) {
+        QFile::remove(temp);
+        throw Failure("Preparing the replica was cancelled; nothing was changed.");
     } catch (const ado::Error& e) {
         QFile::remove(temp);
         throw Failure(QString("The replica could not be created.\n\n%1")
                           .arg(ado::isBusy(e) ? ado::inUseElsewhere(native(conn.path())) : e.description()));
     }
     report(QString("Successfully packed %1 items.").arg(packed), 100);
-    return packed;
+    return int(packed);
 }
 
 // ------------------------------------------------------------------ saving
@@ -441,25 +510,104 @@ QString SaveReplica(ado::Connection& conn, const QString& chosen)
 
 // ------------------------------------------------------------------ files of earlier builds
 
-void versionsFromLog(ado::Connection& conn)
+namespace {
+
+// A log time (local, without milliseconds) as a version.
+QString versionOfLogTime(const QString& column) { return QString("strftime('%Y-%m-%d %H:%M:%f', %1, 'utc')").arg(column); }
+
+}  // namespace
+
+void versionsOfEarlierFile(ado::Connection& conn)
 {
-    conn.Execute(
-        QString("INSERT OR IGNORE INTO main.SYNCHRO_VERSION (VERSION_TABLE, VERSION_RECORDID, VERSION_CHANGED) "
-                "SELECT SYNCHRO_TABLE, SYNCHRO_RECORDID, v FROM (SELECT SYNCHRO_TABLE, SYNCHRO_RECORDID, %1 AS v "
-                "FROM main.SYNCHRO WHERE SYNCHRO_ACTION IN (1, 2) AND typeof(SYNCHRO_RECORDID) = 'integer' "
-                "GROUP BY SYNCHRO_TABLE COLLATE BINARY, SYNCHRO_RECORDID) WHERE v IS NOT NULL")
-            .arg(versionOfLogTime("max(SYNCHRO_DATETIME)")));
+    const qint64 ours = conn.copyNumber();
+    if (conn.tableExists("SYNCHRO_VERSION")) {
+        const QString own = "(VERSION_CHANGED IS NOT NULL AND (VERSION_TAKEN IS NULL OR VERSION_CHANGED >= "
+                            "VERSION_TAKEN))";
+        conn.Execute(QString("INSERT OR IGNORE INTO main.SYNCHRO_FIELD (FIELD_TABLE, FIELD_RECORDID, FIELD_COLUMN, "
+                             "FIELD_STAMP, FIELD_COPY, FIELD_SEQ, FIELD_FROMSEQ) SELECT VERSION_TABLE, VERSION_RECORDID, "
+                             "'', CASE WHEN %1 THEN VERSION_CHANGED ELSE VERSION_TAKEN END, CASE WHEN %1 THEN ?1 ELSE "
+                             "coalesce(VERSION_TAKENFROM, 0) END, CASE WHEN %1 THEN 1 END, CASE WHEN %1 THEN NULL "
+                             "ELSE 0 END FROM main.SYNCHRO_VERSION WHERE coalesce(VERSION_CHANGED, VERSION_TAKEN) IS "
+                             "NOT NULL")
+                         .arg(own),
+                     {ours});
+    } else {
+        conn.Execute(QString("INSERT OR IGNORE INTO main.SYNCHRO_FIELD (FIELD_TABLE, FIELD_RECORDID, FIELD_COLUMN, "
+                             "FIELD_STAMP, FIELD_COPY, FIELD_SEQ) SELECT SYNCHRO_TABLE, SYNCHRO_RECORDID, '', v, ?1, 1 "
+                             "FROM (SELECT SYNCHRO_TABLE, SYNCHRO_RECORDID, %1 AS v FROM main.SYNCHRO WHERE "
+                             "SYNCHRO_ACTION IN (1, 2) AND typeof(SYNCHRO_RECORDID) = 'integer' GROUP BY SYNCHRO_TABLE "
+                             "COLLATE BINARY, SYNCHRO_RECORDID) WHERE v IS NOT NULL")
+                         .arg(versionOfLogTime("max(SYNCHRO_DATETIME)")),
+                     {ours});
+    }
+    // Deletions, this copy's own (action 3, they go out with the next
+    // replica) and those it took (-3).
+    conn.Execute(QString("INSERT OR REPLACE INTO main.SYNCHRO_FIELD (FIELD_TABLE, FIELD_RECORDID, FIELD_COLUMN, "
+                         "FIELD_STAMP, FIELD_COPY, FIELD_SEQ, FIELD_FROMSEQ, FIELD_DELETED) SELECT t, id, '', "
+                         "coalesce(v, '%1'), CASE WHEN own THEN ?1 ELSE 0 END, CASE WHEN own THEN 1 END, CASE WHEN own "
+                         "THEN NULL ELSE 0 END, 1 FROM (SELECT SYNCHRO_TABLE AS t, SYNCHRO_RECORDID AS id, %2 AS v, "
+                         "max(SYNCHRO_ACTION = 3) AS own FROM main.SYNCHRO WHERE SYNCHRO_ACTION IN (3, -3) AND "
+                         "typeof(SYNCHRO_RECORDID) = 'integer' GROUP BY SYNCHRO_TABLE COLLATE BINARY, "
+                         "SYNCHRO_RECORDID)")
+                     .arg(kNoVersion, versionOfLogTime("max(SYNCHRO_DATETIME)")),
+                 {ours});
+    // A deletion logged of a record that is there again is none.
+    for (const QString& table : travellingTables())
+        if (conn.tableExists(table))
+            conn.Execute(QString("DELETE FROM main.SYNCHRO_FIELD WHERE FIELD_TABLE = ?1 AND FIELD_DELETED = 1 AND "
+                                 "FIELD_RECORDID IN (SELECT %1 FROM %2)")
+                             .arg(quoted(conn.keyColumn(table)), mainTable(table)),
+                         {table});
 }
 
 // Earlier builds drew a record taken from the other copy a mark of its own
 // when it was first changed here, so the two copies hold it under two
-// marks; dropped, it is told by its log rows, as a record of a build
-// without marks is.
+// marks; dropped, it is told by its key, as a record of a build without
+// marks is.
 void marksOfEarlierBuild(ado::Connection& conn)
 {
-    conn.Execute("DELETE FROM main.SYNCHRO_ORIGIN WHERE EXISTS (SELECT 1 FROM main.SYNCHRO_VERSION v WHERE "
-                 "v.VERSION_TABLE = ORIGIN_TABLE AND v.VERSION_RECORDID = ORIGIN_RECORDID AND v.VERSION_TAKEN "
-                 "IS NOT NULL)");
+    if (conn.tableExists("SYNCHRO_VERSION"))
+        conn.Execute("DELETE FROM main.SYNCHRO_ORIGIN WHERE EXISTS (SELECT 1 FROM main.SYNCHRO_VERSION v WHERE "
+                     "v.VERSION_TABLE = ORIGIN_TABLE AND v.VERSION_RECORDID = ORIGIN_RECORDID AND v.VERSION_TAKEN "
+                     "IS NOT NULL)");
+}
+
+void originsOfEarlierFile(ado::Connection& conn, const std::function<void(int percent)>& progress)
+{
+    // Lines get their epochs; what this copy changed goes out with its next
+    // replica.
+    conn.Execute("UPDATE main.SYNCHRO_REPLICA SET REPLICA_SEQ = (SELECT count(*) FROM main.SYNCHRO_REPLICA r WHERE "
+                 "r.rowid <= SYNCHRO_REPLICA.rowid) WHERE REPLICA_SEQ IS NULL");
+    conn.Execute("UPDATE main.SYNCHRO_PARTNER_REPLICA SET REPLICA_SEQ = (SELECT count(*) FROM "
+                 "main.SYNCHRO_PARTNER_REPLICA r WHERE r.rowid <= SYNCHRO_PARTNER_REPLICA.rowid) WHERE REPLICA_SEQ IS "
+                 "NULL");
+    conn.Execute("UPDATE main.SYNCHRO_FIELD SET FIELD_SEQ = (SELECT coalesce(max(REPLICA_SEQ), 0) + 1 FROM "
+                 "main.SYNCHRO_REPLICA) WHERE FIELD_SEQ IS NOT NULL");
+    // Every record is told by its origin: the template's range by its key,
+    // a record of a build without marks by its key, which both copies
+    // shared then.
+    const QStringList& tables = travellingTables();
+    for (int i = 0; i < tables.size(); ++i) {
+        if (progress)
+            progress(percentOf(i, tables.size()));
+        const QString& table = tables[i];
+        if (!conn.tableExists(table))
+            continue;
+        conn.Execute(QString("UPDATE main.SYNCHRO_ORIGIN SET ORIGIN_MARK = ORIGIN_RECORDID WHERE ORIGIN_TABLE = ?1 AND "
+                             "ORIGIN_RECORDID BETWEEN 1 AND %1 AND ORIGIN_MARK <> ORIGIN_RECORDID")
+                         .arg(ado::Connection::kKeyRange - 1),
+                     {table});
+        conn.Execute(QString("INSERT OR IGNORE INTO main.SYNCHRO_ORIGIN (ORIGIN_TABLE, ORIGIN_RECORDID, ORIGIN_MARK) "
+                             "SELECT ?1, %1, %1 FROM %2")
+                         .arg(quoted(conn.keyColumn(table)), mainTable(table)),
+                     {table});
+    }
+    conn.Execute("INSERT OR IGNORE INTO main.SYNCHRO_ORIGIN (ORIGIN_TABLE, ORIGIN_RECORDID, ORIGIN_MARK) SELECT "
+                 "FIELD_TABLE, FIELD_RECORDID, FIELD_RECORDID FROM main.SYNCHRO_FIELD WHERE FIELD_DELETED = 1");
+    if (conn.tableExists("SYNCHRO_VERSION"))
+        conn.Execute("DROP TABLE main.SYNCHRO_VERSION");
+    if (progress)
+        progress(100);
 }
 
 }  // namespace synchro

@@ -1,33 +1,19 @@
 #pragma once
 // Exchanging changes with a second copy of the working database through a
-// replica file.
+// replica file. docs/exchange.md is the model: what identifies a copy, a
+// record and a change, what a replica carries and how a merge decides.
 //
-// A replica is an SQLite file of our own making. Its header marks it as one
-// (application_id kReplicaMark) and carries the sending copy's number
-// (user_version). It holds
-// - "Synchro": the sender's change log;
-// - for every table named there, a table of the same columns holding one
-//   copy of the logged record per log row, as it stood when the replica was
-//   packed;
-// - "Versions": for every logged record, the version the sender holds (UTC
-//   with milliseconds, and the number of the copy that made that change), or
-//   that the sender deleted it;
-// - "Copies": the numbers the sender had before it took its present one;
-// - "Origins": the mark of every logged record (see SYNCHRO_ORIGIN), which
-//   tells two copies of one file apart; missing in replicas of earlier builds.
-// - "Replicas": the marks of every replica the sender prepared, this one's
-//   last (see SYNCHRO_REPLICA), and "Partner": the numbers of the copy the
-//   sender exchanges with (see SYNCHRO_PARTNER); both missing in replicas
-//   of earlier builds.
-// - "Computer": the computer it was prepared on; "PartnerReplicas": the
-//   marks of the partner's replicas as the sender last merged them, with
-//   their computer (see SYNCHRO_PARTNER_REPLICA); "Keys": the highest key the
-//   sender holds, logs or marks under each number of its partner. Missing in
-//   replicas of earlier builds.
-// A replica without "Versions" comes from an earlier build and is refused:
-// without versions it cannot tell newer from older.
+// A replica is an SQLite file of our own making: its header marks it
+// (application_id kReplicaMark) and carries the sender's number
+// (user_version). It holds the tables "Replicas", "Place",
+// "PartnerReplicas", "Branches", "Base", "Origins", "Versions", "Synchro"
+// and one table for each kind of record it carries. Replicas of earlier
+// builds (kEarlierReplicaMark) carry records whole and are merged whole;
+// those without versions are refused.
 
 #include "platform/ado/ado.h"
+
+#include <QList>
 
 #include <QString>
 #include <QStringList>
@@ -35,14 +21,14 @@
 #include <functional>
 #include <stdexcept>
 
+namespace ui {
+class FormBase;
+}
+
 namespace synchro {
 
-constexpr int kReplicaMark = 0x4E515652;
-
-// The change log row a merge leaves for a deletion it applied. It is not a
-// change of this copy, so it never travels, but it keeps an older replica
-// from bringing the record back.
-constexpr short kReceivedDeletion = -3;
+constexpr int kReplicaMark = 0x4E515632;         // "NQV2"
+constexpr int kEarlierReplicaMark = 0x4E515652;  // "NQVR"
 
 inline const char* kStagingFile = "/data/synchro.qvd";
 inline const char* kOldStagingFile = "/data/OLD_synchro.qvd";
@@ -58,27 +44,21 @@ private:
     QString message_;
 };
 
-// The replica comes from a copy with this copy's own number: a copy of this
-// very file, or (very rarely) two copies that drew the same number.
-class SameCopyNumber : public Failure {
-public:
-    SameCopyNumber(const QString& message, int number) : Failure(message), number_(number) {}
-    int number() const { return number_; }
+// Progress as the window shows it: a text and a per-cent value. It returns
+// false to cancel (a merge then leaves the wedding as it was).
+using Progress = std::function<bool(const QString& text, int percent)>;
 
-private:
-    int number_;
-};
+// A question a merge asks the user once ("Yes" is true).
+using Question = std::function<bool(const QString& text)>;
 
-// Progress as the window shows it: a text and a per-cent value.
-using Progress = std::function<void(const QString& text, int percent)>;
-
-// Tables whose records travel: the record tables and the lookup lists.
+// Tables whose records travel: the record tables and the lookup lists, a
+// record before the records that hang on it.
 const QStringList& travellingTables();
 
-// Packs the change log of the database on conn, with the logged records and
-// their versions, into the staging replica in the user's data folder; a
-// staging replica left from before is kept as the old one first. Returns the
-// number of log rows packed.
+// Packs what this copy changed since the partner last merged its changes
+// into the staging replica in the user's data folder; a staging replica
+// left from before is kept as the old one first. Returns the number of
+// records and deletions packed.
 int Prepare(ado::Connection& conn, const Progress& progress = {});
 
 // The chosen name with ".qvd" appended unless it already ends so.
@@ -89,52 +69,56 @@ QString replicaName(const QString& chosen);
 // the working database and the template.
 QString SaveReplica(ado::Connection& conn, const QString& chosen);
 
+// What a merge did; every count is of what happened here.
 struct Merged {
-    int items = 0;    // log rows the replica carries
-    int applied = 0;  // records added, changed or deleted here
-    int skipped = 0;  // records not applied, for any of the reasons below or
-                      // as this copy already held them as new or newer, or had deleted them
-    int heldBack = 0;   // of those, added by a copy of this file that takes a new number itself
-    int otherHere = 0;  // of those, under keys that name other records here
-    int elsewhere = 0;  // of those, held here under other keys
-    int unplaced = 0;   // of those, naming records neither copy has
-    int renumberedTo = 0;  // this copy's new number, when it took one
-    int invitesJoined = 0; // second invitations of one person to one event undone
-    int seatsUndone = 0;   // seats taken away to keep the seating rules
-    bool numberBack = false;  // that number is one it had before its file was put back
-    int movedAway = 0;  // records this copy added after its file was put back, moved to new keys
-    int resent = 0;     // records and deletions the other copy lost by going back to an older file,
-                        // sent back with this copy's next replica
+    int received = 0;      // records and deletions the replica carries
+    int added = 0;         // records added here
+    int changed = 0;       // records here that took a column or more
+    int deleted = 0;       // records deleted here (with what hung on them)
+    int bothChanged = 0;   // values both copies changed since they last had each other's: the later kept
+    int deletedHere = 0;   // received changes of records this copy deleted
+    int goneWithParent = 0;  // received records that hang on a record deleted here
+    int unplaced = 0;      // received records that name a record neither copy has
+    int invitesJoined = 0;  // second invitations of one person to one event undone
+    int seatsClashing = 0;  // seats undone as two copies seated one guest twice or two guests on one seat
+    int seatsUninvited = 0; // seats undone as their guest is no longer invited to the event
+    int resent = 0;         // records and deletions the other copy lost by going back, sent with the next replica
+    bool partnerWentBack = false;  // the other copy's file was put back to an older one
+    QString partnerMoved;          // where the other copy is now, when the user said it moved
+    int renumberedTo = 0;  // this copy's new number, when it shared the other's
+    bool earlierBuild = false;  // a replica of an earlier build, merged whole
+    bool beforeKept = true;     // the wedding as it was before is in data/PRE_synchro.qvd
 };
 
 // The computer replicas are prepared on (its host name); tests may name one.
 QString thisComputer();
 void setComputer(const QString& name);
 
-// What to do with a replica of a copy that has this copy's number, when
-// this copy is the one of the two to take a new number.
-enum class SameNumber { Refuse, Renumber };
-
 // Merges a received replica into the database on conn, whole or not at all,
-// after keeping a copy of the database. A replica that does not fit, or
-// comes from a third copy of the wedding, is refused before anything
-// changes. Of two copies with one number exactly one takes a new number
-// (see whoRenumbers in synchro_inspect.cpp); when it is this one, SameNumber::Refuse
-// throws SameCopyNumber, SameNumber::Renumber renumbers first.
+// after keeping a copy of the database. A replica that does not fit or
+// comes from a third copy of the wedding is refused before anything
+// changes; `ask` is asked where only the user can tell (nothing asked:
+// refused). The merge refuses while a window holds records open for
+// editing (see setEditingWindows).
 Merged Synchronize(ado::Connection& conn, const QString& replicaPath, const Progress& progress = {},
-                   SameNumber same = SameNumber::Refuse);
+                   const Question& ask = {});
 
-// The text shown after "Synchronization complete." ("" when nothing was
-// skipped and no number changed).
+// The windows open on records of the wedding (every window open beside the
+// main window but those shown modal), and their captions: a merge waits
+// until they are saved or closed.
+QList<ui::FormBase*> editingForms();
+QStringList editingWindows();
+
+// The text shown after "Synchronization complete." ("" when there is
+// nothing to say beyond it).
 QString mergeSummary(const Merged& m);
 
-// Gives every record the log names a version from its latest log time, for
-// a database made before records had versions. Runs inside the caller's
-// transaction.
-void versionsFromLog(ado::Connection& conn);
-
-// Drops the marks an earlier build drew for records taken from the other
-// copy (see synchro.cpp). Runs inside the caller's transaction.
+// The files of earlier builds (records/upgrade.cpp), inside its transaction:
+// versions kept by column, from the record versions or the log of the file;
+void versionsOfEarlierFile(ado::Connection& conn);
+// - the marks an earlier build drew for records taken from the other copy dropped;
 void marksOfEarlierBuild(ado::Connection& conn);
+// - every record told by its origin, the template's range by its key.
+void originsOfEarlierFile(ado::Connection& conn, const std::function<void(int percent)>& progress = {});
 
 }  // namespace synchro

@@ -1,12 +1,15 @@
+// Inspect: what a replica holds, checked before anything here changes
+// (docs/exchange.md, Merging 1).
+
 #include "records/synchro_internal.h"
 
+#include "records/cascade.h"
 #include "records/modQVDatabase.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 
 #include <algorithm>
-#include <optional>
 
 namespace synchro::detail {
 
@@ -69,51 +72,25 @@ QString shortValue(const QString& quotedValue)
                       .arg(table, column, where, shortValue(value), expected));
 }
 
-// Two copies keep a wedding in step; a third is refused, and said to be one.
-QString twoCopiesOnly() { return QStringLiteral("A wedding is kept in step between two copies only.  Nothing was changed."); }
-
-}  // namespace
-
-// A key one of the two copies can have given out (temp.merge_copies holds
-// the copy numbers of both, 0 for the template's own rows).
-QString fitsKey(const QString& q)
+// A replica that contradicts itself.
+[[noreturn]] void disagrees(const QString& what)
 {
-    return QString("(typeof(%1) = 'integer' AND %1 >= 1 AND %1 / %2 IN (SELECT n FROM temp.merge_copies))")
-        .arg(q)
-        .arg(ado::Connection::kKeyRange);
+    throw Failure(QString("The replica cannot be merged: %1, so it does not agree with itself.  Nothing was changed.")
+                      .arg(what));
 }
-
-[[noreturn]] void badKey(const QString& table, const QString& column, const QString& value)
-{
-    // A key of a copy number that neither copy had was given out by a third copy.
-    bool isNumber = false;
-    const qint64 key = value.toLongLong(&isNumber);
-    const qint64 copy = isNumber && key > 0 ? key / ado::Connection::kKeyRange : 0;
-    if (copy >= 1 && copy <= ado::Connection::kMaxCopyNumber)
-        throw Failure(QString("This replica holds records made by a third copy of the wedding (copy number %1, in "
-                              "table %2).  %3")
-                          .arg(copy)
-                          .arg(table, twoCopiesOnly()));
-    throw Failure(QString("The replica cannot be merged: table %1, column %2 holds the key %3, which neither copy can "
-                          "have given out.  Nothing was changed.")
-                      .arg(table, column, shortValue(value)));
-}
-
-namespace {
 
 // What one column of a replica table must hold.
 struct Check {
     QString column;
     QString fits;      // an SQL condition on the row
     QString expected;  // what the message says it should have held
-    bool key = false;
 };
 
 Check checkOf(const Column& c, bool isKey)
 {
     const QString q = quoted(c.name);
     if (isKey)
-        return {c.name, fitsKey(q), QString(), true};
+        return {c.name, QString("(typeof(%1) = 'integer' AND %1 >= 1)").arg(q), "a key"};
     const ado::ColumnKind kind = ado::convert::kindOfDeclaredType(c.type);
     const QString fits = fitsKind(kind, q);
     if (c.notNull)
@@ -121,63 +98,33 @@ Check checkOf(const Column& c, bool isKey)
     return {c.name, QString("(%1 IS NULL OR %2)").arg(q, fits), whatKind(kind)};
 }
 
-// Refuses the first row of a replica table that holds a value it must not,
-// naming the table, the column and the record (by `recordColumn`).
-void checkRows(sqlite3* db, const QString& table, const QVector<Check>& checks, const QString& recordColumn)
+// Refuses the first row of a table that holds a value it must not, naming
+// the table, the column and the record (by `recordColumn`).
+void checkRows(sqlite3* db, const QString& qualified, const QString& shownName, const QVector<Check>& checks,
+               const QString& recordColumn)
 {
     QStringList all;
     for (const Check& c : checks)
         all << c.fits;
-    Statement bad(db, QString("SELECT rowid FROM %1 WHERE NOT (%2) LIMIT 1").arg(rep(table), all.join(" AND ")));
+    Statement bad(db, QString("SELECT 1 FROM %1 WHERE NOT (%2) LIMIT 1").arg(qualified, all.join(" AND ")));
     if (!bad.step())
         return;
-    const qint64 rowid = bad.integer(0);
     const QString record = recordColumn.isEmpty() ? QString("NULL") : "quote(" + quoted(recordColumn) + ")";
     for (const Check& c : checks) {
-        Statement one(db, QString("SELECT quote(%1), %2 FROM %3 WHERE rowid = ? AND NOT %4")
-                              .arg(quoted(c.column), record, rep(table), c.fits));
-        one.bind(1, rowid);
+        Statement one(db, QString("SELECT quote(%1), %2 FROM %3 WHERE NOT %4 LIMIT 1")
+                              .arg(quoted(c.column), record, qualified, c.fits));
         if (!one.step())
             continue;
-        if (c.key)
-            badKey(table, c.column, one.text(0));
-        misfit(table, c.column, one.text(1), one.text(0), one.text(0) == "NULL" ? "allowed to be empty" : c.expected);
+        misfit(shownName, c.column, one.text(1), one.text(0),
+               one.text(0) == "NULL" ? "allowed to be empty" : c.expected);
     }
-}
-
-void checkValues(sqlite3* db, const QString& table, const QVector<Column>& cols)
-{
-    QVector<Check> checks;
-    for (int i = 0; i < cols.size(); ++i)
-        checks << checkOf(cols[i], i == 0);
-    checkRows(db, table, checks, cols[0].name);
-}
-
-QVector<qint64> numbersIn(sqlite3* db, const QString& sql)
-{
-    QVector<qint64> out;
-    Statement s(db, sql);
-    while (s.step())
-        out << s.integer(0);
-    return out;
-}
-
-QSet<qint64> setOf(const QVector<qint64>& v) { return QSet<qint64>(v.begin(), v.end()); }
-
-QString sameNumberMessage(int number)
-{
-    return QString("This replica comes from a copy of the database with the same copy number as this one (%1).  That "
-                   "happens when the database file itself was copied to the other computer.  Until one of the two "
-                   "copies takes a new number, records added on both could be taken for the same records.  "
-                   "Nothing was changed.")
-        .arg(number);
 }
 
 // nuptaro_version_form(x): whether x is a text of the form of a version,
 // "2026-05-01 14:03:07.250" (each digit in the range its place allows).
 void versionForm(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
-    static const char* const form = "9999-19-39 29:59:59.999";   // the highest digit of each place
+    static const char* const form = "9999-19-39 29:59:59.999";  // the highest digit of each place
     const auto* t = sqlite3_value_text(argv[0]);
     bool fits = t && sqlite3_value_bytes(argv[0]) == 23;
     for (int i = 0; fits && i < 23; ++i)
@@ -185,437 +132,379 @@ void versionForm(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3_result_int(ctx, fits ? 1 : 0);
 }
 
-// Which of two copies with one number takes a new one. Each copy keeps the
-// marks of the replicas it prepared; two copies of one file share those of
-// before the copy. The first marks in which the two lists differ decide,
-// the lower one renumbering, so both copies come to the same answer from
-// each other's replicas, in whatever order they merge them. A copy that
-// prepared nothing since the copy renumbers: none of its own records went
-// out under the old number. A replica whose list this copy's list begins
-// with is this copy's own, or of before the file was copied: neither.
-enum class Renumbering { ThisCopy, Sender, Neither };
-
-Renumbering whoRenumbers(const QVector<qint64>& ours, const QVector<qint64>& sender)
+qint64 countOf(sqlite3* db, const QString& sql)
 {
-    qsizetype k = 0;
-    while (k < ours.size() && k < sender.size() && ours[k] == sender[k])
-        ++k;
-    if (k == sender.size())
-        return Renumbering::Neither;
-    if (k == ours.size() || ours[k] < sender[k])
-        return Renumbering::ThisCopy;
-    return Renumbering::Sender;
+    Statement s(db, sql);
+    return s.step() ? s.integer(0) : 0;
 }
 
-// The numbers a replica's table of numbers holds, in order; nothing when it
-// has no such table (a replica of an earlier build). Refuses a table of
-// other columns or values.
-std::optional<QVector<qint64>> numbersOfReplica(sqlite3* db, const QSet<QString>& tables, const QString& table,
-                                                const QString& column, bool copyNumbers)
+QStringList upperNames(sqlite3* db, const QString& schema, const QString& table)
 {
-    if (!tables.contains(table))
-        return std::nullopt;
-    const QVector<Column> cols = columnsOf(db, kRep, table);
-    if (cols.size() != 1 || cols[0].name.compare(column, Qt::CaseInsensitive) != 0)
-        throw ado::Error(SQLITE_CORRUPT, table);
-    const QString fits = copyNumbers ? QString("(typeof(%1) = 'integer' AND %1 BETWEEN 1 AND %2)")
-                                           .arg(column)
-                                           .arg(ado::Connection::kMaxCopyNumber)
-                                     : QString("typeof(%1) = 'integer'").arg(column);
-    checkRows(db, table, {{column, fits, copyNumbers ? "a copy number" : "a whole number"}}, QString());
-    return numbersIn(db, QString("SELECT %1 FROM %2 ORDER BY rowid").arg(column, rep(table)));
+    QStringList out;
+    for (const Column& c : columnsOf(db, schema, table))
+        out << c.name.toUpper();
+    return out;
 }
 
-// The other copy's marks of the records its replica names, when it carries
-// them (temp.merge_marks: t, id, m). A replica of this build keeps them by
-// record, and they are read where they lie; those of earlier builds are
-// copied so.
-void readTheirMarks(sqlite3* db, const QSet<QString>& replicaTables)
+// Whether a table of the replica has exactly these columns.
+bool hasColumns(sqlite3* db, const QSet<QString>& tables, const QString& table, const QStringList& names)
 {
-    forgetTheirMarks(db);
-    QStringList markColumns;
-    if (replicaTables.contains("Origins"))
-        for (const Column& c : columnsOf(db, kRep, "Origins"))
-            markColumns << c.name.toUpper();
-    const QString fits = "typeof(ORIGIN_TABLE) = 'text' AND typeof(ORIGIN_RECORDID) = 'integer' AND "
-                         "typeof(ORIGIN_MARK) = 'integer'";
-    if (markColumns == QStringList{"ORIGIN_TABLE", "ORIGIN_RECORDID", "ORIGIN_MARK"}) {
-        Statement key(db, QString("SELECT group_concat(upper(name)) FROM (SELECT name FROM pragma_index_info((SELECT "
-                                  "name FROM pragma_index_list('Origins', '%1') WHERE origin = 'pk'), '%1') ORDER BY "
-                                  "seqno)")
-                              .arg(kRep));
-        if (key.step() && key.text(0) == "ORIGIN_TABLE,ORIGIN_RECORDID") {
-            exec(db, QString("CREATE TEMP VIEW merge_marks AS SELECT ORIGIN_TABLE AS t, ORIGIN_RECORDID AS id, "
-                             "ORIGIN_MARK AS m FROM %1 WHERE %2")
-                         .arg(rep("Origins"), fits));
-            return;
-        }
-    }
-    exec(db, "CREATE TEMP TABLE merge_marks (t TEXT, id INTEGER, m INTEGER, PRIMARY KEY (t, id)) WITHOUT ROWID");
-    if (!markColumns.isEmpty())
-        exec(db, QString("INSERT OR IGNORE INTO temp.merge_marks SELECT ORIGIN_TABLE, ORIGIN_RECORDID, ORIGIN_MARK "
-                         "FROM %1 WHERE %2")
-                     .arg(rep("Origins"), fits));
+    return tables.contains(table) && upperNames(db, kRep, table) == names;
 }
 
-// The other copy's log, for telling records without marks apart.
-void readTheirLog(sqlite3* db)
+// The columns of the replica's primary key, in order, "" when it has none.
+QString primaryKeyOf(sqlite3* db, const QString& table)
 {
-    exec(db, "DROP TABLE IF EXISTS temp.merge_theirs");
-    exec(db, QString("CREATE TEMP TABLE merge_theirs AS SELECT SYNCHRO_TABLE AS t, SYNCHRO_RECORDID AS id, "
-                     "SYNCHRO_DATETIME AS dt, SYNCHRO_ACTION AS a FROM %1")
-                 .arg(rep("Synchro")));
-    exec(db, "CREATE INDEX temp.merge_theirs_by_record ON merge_theirs (t, id)");
+    Statement key(db, QString("SELECT group_concat(upper(name)) FROM (SELECT name FROM pragma_index_info((SELECT name "
+                              "FROM pragma_index_list('%2', '%1') WHERE origin = 'pk'), '%1') ORDER BY seqno)")
+                          .arg(kRep, table));
+    return key.step() ? key.text(0) : QString();
 }
 
-// The highest keys the sender holds under each number of this copy, when it
-// carries them (temp.merge_keys).
-void readTheirKeys(sqlite3* db, const QSet<QString>& replicaTables)
+Line lineIn(sqlite3* db, const QString& table, bool withSeqs)
 {
-    exec(db, "DROP TABLE IF EXISTS temp.merge_keys");
-    exec(db, "CREATE TEMP TABLE merge_keys (t TEXT, n INTEGER, last INTEGER, PRIMARY KEY (t, n))");
-    QStringList keyColumns;
-    if (replicaTables.contains("Keys"))
-        for (const Column& c : columnsOf(db, kRep, "Keys"))
-            keyColumns << c.name.toUpper();
-    if (keyColumns == QStringList{"KEY_TABLE", "KEY_COPY", "KEY_LAST"})
-        exec(db, QString("INSERT OR IGNORE INTO temp.merge_keys SELECT KEY_TABLE, KEY_COPY, KEY_LAST FROM %1 WHERE "
-                         "typeof(KEY_TABLE) = 'text' AND typeof(KEY_COPY) = 'integer' AND typeof(KEY_LAST) = "
-                         "'integer' AND KEY_LAST BETWEEN KEY_COPY * %2 + 1 AND KEY_COPY * %2 + %2 - 1")
-                     .arg(rep("Keys"))
-                     .arg(ado::Connection::kKeyRange));
-}
-
-// A list of replica marks, and the computer its last replica was prepared on.
-struct Lineage {
-    QVector<qint64> marks;
-    QString computer;
-};
-
-Lineage lineageIn(sqlite3* db, const QString& table)
-{
-    Lineage l;
-    Statement s(db, QString("SELECT REPLICA_MARK, REPLICA_COMPUTER FROM %1 WHERE typeof(REPLICA_MARK) = 'integer' "
-                            "ORDER BY rowid")
-                        .arg(table));
+    Line l;
+    Statement s(db, QString("SELECT REPLICA_MARK%1 FROM %2 ORDER BY rowid")
+                        .arg(withSeqs ? ", REPLICA_SEQ" : "", table));
     while (s.step()) {
         l.marks << s.integer(0);
-        l.computer = s.text(1);
+        l.seqs << (withSeqs ? s.integer(1) : l.marks.size());
     }
     return l;
 }
 
-bool startsWith(const QVector<qint64>& list, const QVector<qint64>& head)
+// The tables of records a replica carries, a record before what hangs on
+// it, each with the columns it has here; refused when one is not a table
+// that travels or differs from ours.
+void carriedTables(sqlite3* db, const QSet<QString>& replicaTables, Plan& p, const QString& namesSql)
 {
-    return head.size() <= list.size() && std::equal(head.begin(), head.end(), list.begin());
+    QStringList named;
+    {
+        Statement s(db, namesSql);
+        while (s.step())
+            for (const QJsonValue name : QJsonDocument::fromJson(s.text(0).toUtf8()).array())
+                named << name.toString();
+    }
+    const QSet<QString> existing = tablesOf(db, "main");
+    for (const QString& name : named) {
+        if (!travellingTables().contains(name) || !existing.contains(name))
+            throw Failure(QString("The replica names the table \"%1\", which is not one that can be synchronized.  "
+                                  "Nothing was changed.")
+                              .arg(name));
+        if (!replicaTables.contains(name))
+            throw Failure(QString("The replica has no table %1 for its logged changes.  Nothing was changed.").arg(name));
+        const QVector<Column> mine = columnsOf(db, "main", name);
+        if (!sameColumns(mine, columnsOf(db, kRep, name)))
+            throw Failure(QString("The table %1 of the replica does not have the same columns, in the same order, as "
+                                  "this database.  Nothing was changed.")
+                              .arg(name));
+        p.tables << name;
+        p.columns.insert(name, mine);
+    }
+    std::sort(p.tables.begin(), p.tables.end(), [](const QString& a, const QString& b) {
+        return travellingTables().indexOf(a) < travellingTables().indexOf(b);
+    });
 }
 
-// Each copy keeps the list of replica marks of the partner's newest replica
-// it merged, with the computer it came from; a replica carries the sender's
-// own list and that kept one. Files are put back from backups and copied to
-// other computers, and a file tells neither from the other: a list that
-// parts from the one seen before is the same copy put back to an older file
-// when it comes from the same computer, and a copy of the file, a third
-// copy, when it comes from another one.
-// - The sender's list parts from what this copy saw of it: the partner went
-//   back (partnerWentBack), or a third copy sends.
-// - What the sender saw of this copy parts from this copy's list: this copy
-//   went back, and the numbers the sender knows it by that it no longer
-//   knows itself are the ones it drew before (recovered); or this copy is a
-//   third one.
-void checkLineages(sqlite3* db, const QSet<QString>& replicaTables, Plan& p, const QSet<qint64>& sendersPartner)
+// The rows of each carried table by the sender's key (temp.merge_rows: t,
+// sid, rid), their values checked; a key held twice is refused.
+void readRows(sqlite3* db, const Plan& p)
 {
-    if (!replicaTables.contains("Replicas") || !replicaTables.contains("Computer"))
-        return;  // an earlier build's replica: nothing to tell by
-    p.lineage = numbersIn(db, QString("SELECT REPLICA_MARK FROM %1 ORDER BY rowid").arg(rep("Replicas")));
+    exec(db, "DROP TABLE IF EXISTS temp.merge_rows");
+    exec(db, "CREATE TEMP TABLE merge_rows (t TEXT, sid INTEGER, rid INTEGER, PRIMARY KEY (t, sid)) WITHOUT ROWID");
+    for (const QString& t : p.tables) {
+        const QVector<Column>& cols = p.columns[t];
+        QVector<Check> checks;
+        for (int i = 0; i < cols.size(); ++i)
+            checks << checkOf(cols[i], i == 0);
+        checkRows(db, rep(t), t, checks, cols[0].name);
+        const QString key = quoted(cols[0].name);
+        exec(db, QString("INSERT OR IGNORE INTO temp.merge_rows SELECT ?1, %1, min(rowid) FROM %2 GROUP BY %1")
+                     .arg(key, rep(t)),
+             t);
+        Statement twice(db, QString("SELECT %1 FROM %2 GROUP BY %1 HAVING count(*) > 1 LIMIT 1").arg(key, rep(t)));
+        if (!p.earlierBuild && twice.step())
+            disagrees(QString("it holds record %1 of table %2 twice").arg(twice.text(0), t));
+    }
+}
+
+// Every record and deletion has one origin and its versions, every key a
+// row names has an origin, and no record is both there and deleted.
+void checkAgreement(sqlite3* db, const Plan& p)
+{
+    const qint64 range = ado::Connection::kKeyRange;
     {
-        Statement s(db,
-                    QString("SELECT COMPUTER_NAME FROM %1 WHERE typeof(COMPUTER_NAME) = 'text'").arg(rep("Computer")));
-        p.computer = s.step() ? s.text(0) : QString();
+        Statement s(db, QString("SELECT ORIGIN_TABLE, ORIGIN_RECORDID FROM %1 WHERE NOT (typeof(ORIGIN_TABLE) = 'text' "
+                                "AND typeof(ORIGIN_RECORDID) = 'integer' AND typeof(ORIGIN_MARK) = 'integer' AND "
+                                "(ORIGIN_RECORDID BETWEEN 1 AND %2) = (ORIGIN_MARK = ORIGIN_RECORDID) AND "
+                                "(ORIGIN_MARK BETWEEN 1 AND %2) <= (ORIGIN_MARK = ORIGIN_RECORDID)) LIMIT 1")
+                            .arg(p.origins)
+                            .arg(range - 1));
+        if (s.step())
+            disagrees(QString("the origin it gives record %1 of table %2 is not one a record can have")
+                          .arg(s.text(1), s.text(0)));
     }
-    const Lineage seen = lineageIn(db, "main.SYNCHRO_PARTNER_REPLICA");
-    p.keepLineage = !(startsWith(seen.marks, *p.lineage) && seen.marks.size() > p.lineage->size());
-    if (!seen.marks.isEmpty() && !startsWith(*p.lineage, seen.marks) && !startsWith(seen.marks, *p.lineage)) {
-        if (p.computer != seen.computer)
-            throw Failure(QString("This replica comes from a third copy of the wedding: a copy of the file of copy "
-                                  "number %1, prepared on the computer %2, while this copy exchanges its changes with "
-                                  "the one on %3.  %4")
-                              .arg(p.sender)
-                              .arg(p.computer, seen.computer, twoCopiesOnly()));
-        p.partnerWentBack = true;
+    {
+        Statement s(db, QString("SELECT ORIGIN_TABLE, ORIGIN_MARK FROM %1 GROUP BY ORIGIN_TABLE, ORIGIN_MARK HAVING "
+                                "count(*) > 1 LIMIT 1")
+                            .arg(p.origins));
+        if (s.step())
+            disagrees(QString("it gives two records of table %1 one origin").arg(s.text(0)));
     }
-    // What the sender saw of this copy's replicas parts from this copy's
-    // list: this copy went back to an older file, or it is a third copy.
-    const Lineage seenOfUs =
-        replicaTables.contains("PartnerReplicas") ? lineageIn(db, rep("PartnerReplicas")) : Lineage();
-    if (!seenOfUs.marks.isEmpty() && seenOfUs.computer != thisComputer() &&
-        !startsWith(numbersIn(db, "SELECT REPLICA_MARK FROM main.SYNCHRO_REPLICA ORDER BY rowid"), seenOfUs.marks))
-        throw Failure(QString("This replica comes from copy number %1, which exchanges its changes with another copy "
-                              "of this wedding's file, on the computer %2: this copy is a third copy of the wedding.  "
-                              "%3")
-                          .arg(p.sender)
-                          .arg(seenOfUs.computer, twoCopiesOnly()));
-    // The sender knows this copy by the numbers it had; one this copy does
-    // not know itself it drew before its file was put back.
-    p.recovered = sendersPartner - p.ourNumbers - p.senderNumbers;
-    p.recovered.remove(0);
+    // The versions: of tables carried, of records with an origin, of
+    // columns the table has; one of the record whole.
+    for (const QString& t : p.tables) {
+        QStringList columns;
+        for (int i = 1; i < p.columns[t].size(); ++i)
+            columns << p.columns[t][i].name;
+        const QString json = QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(columns)).toJson(QJsonDocument::Compact));
+        Statement s(db, QString("SELECT v.VERSION_RECORDID, v.VERSION_COLUMN FROM %1 v WHERE v.VERSION_TABLE = ?1 AND "
+                                "(NOT EXISTS (SELECT 1 FROM %2 o WHERE o.ORIGIN_TABLE = ?1 AND o.ORIGIN_RECORDID = "
+                                "v.VERSION_RECORDID) OR (v.VERSION_COLUMN <> '' AND v.VERSION_COLUMN NOT IN (SELECT "
+                                "value FROM json_each(?2))) OR (v.VERSION_DELETED = 1 AND v.VERSION_COLUMN <> '') OR "
+                                "NOT EXISTS (SELECT 1 FROM %1 w WHERE w.VERSION_TABLE = ?1 AND w.VERSION_RECORDID = "
+                                "v.VERSION_RECORDID AND w.VERSION_COLUMN = '')) LIMIT 1")
+                            .arg(p.versions, p.origins));
+        s.bind(1, t);
+        s.bind(2, json);
+        if (s.step())
+            disagrees(QString("its version of record %1 of table %2 (%3) names no record it gives an origin, or no "
+                              "column of the table")
+                          .arg(s.text(0), t, s.text(1).isEmpty() ? QString("whole") : s.text(1)));
+        // A row without its whole version, or a row of a record it says was deleted.
+        Statement rows(db, QString("SELECT r.sid FROM temp.merge_rows r LEFT JOIN %1 w ON w.VERSION_TABLE = r.t AND "
+                                   "w.VERSION_RECORDID = r.sid AND w.VERSION_COLUMN = '' WHERE r.t = ?1 AND "
+                                   "coalesce(w.VERSION_DELETED, 1) <> 0 LIMIT 1")
+                               .arg(p.versions));
+        rows.bind(1, t);
+        if (rows.step() && !p.earlierBuild)
+            disagrees(QString("record %1 of table %2 has no version, or one that says it was deleted")
+                          .arg(rows.text(0), t));
+        Statement missing(db, QString("SELECT w.VERSION_RECORDID FROM %1 w WHERE w.VERSION_TABLE = ?1 AND "
+                                      "w.VERSION_COLUMN = '' AND w.VERSION_DELETED = 0 AND NOT EXISTS (SELECT 1 FROM "
+                                      "temp.merge_rows r WHERE r.t = ?1 AND r.sid = w.VERSION_RECORDID) LIMIT 1")
+                                  .arg(p.versions));
+        missing.bind(1, t);
+        if (missing.step())
+            throw Failure(QString("The replica has no record %1 of table %2 for its version.  Nothing was changed.")
+                              .arg(missing.text(0), t));
+        // Every key a row names has an origin.
+        for (const records::KeyReference& r : records::keyReferences()) {
+            if (t != QLatin1String(r.table))
+                continue;
+            const QString col = quoted(r.column);
+            Statement named(db, QString("SELECT quote(x.%1) FROM %2 x WHERE %3 NOT EXISTS (SELECT 1 FROM %4 o WHERE "
+                                        "o.ORIGIN_TABLE = ?1 AND o.ORIGIN_RECORDID = x.%1) LIMIT 1")
+                                    .arg(col, rep(t),
+                                         r.optional ? QString("x.%1 IS NOT NULL AND x.%1 <> 0 AND").arg(col)
+                                                    : QString("x.%1 IS NOT NULL AND").arg(col),
+                                         p.origins));
+            named.bind(1, QString(r.parent));
+            if (named.step())
+                disagrees(QString("a record of table %1 names record %2 of table %3, which it gives no origin")
+                              .arg(t, named.text(0), QString(r.parent)));
+        }
+    }
+}
+
+// The versions of a replica of this build (in place when they lie by
+// record, as Prepare writes them), checked.
+void readVersions(sqlite3* db, const QSet<QString>& replicaTables, Plan& p)
+{
+    const QStringList originNames = {"ORIGIN_TABLE", "ORIGIN_RECORDID", "ORIGIN_MARK"};
+    const QStringList versionNames = {"VERSION_TABLE", "VERSION_RECORDID", "VERSION_COLUMN", "VERSION_STAMP",
+                                      "VERSION_COPY", "VERSION_SEQ", "VERSION_DELETED"};
+    if (!hasColumns(db, replicaTables, "Origins", originNames) ||
+        !hasColumns(db, replicaTables, "Versions", versionNames))
+        throw Failure("The replica cannot be merged: its tables Origins and Versions are not as Nuptaro writes them.  "
+                      "Nothing was changed.");
+    // Looked up record by record: where a changed file lost its keys, they
+    // are made again (a record given twice is then refused).
+    p.origins = rep("Origins");
+    if (primaryKeyOf(db, "Origins") != "ORIGIN_TABLE,ORIGIN_RECORDID") {
+        exec(db, "DROP TABLE IF EXISTS temp.merge_origins");
+        exec(db, "CREATE TEMP TABLE merge_origins (ORIGIN_TABLE TEXT, ORIGIN_RECORDID INTEGER, ORIGIN_MARK INTEGER, "
+                 "PRIMARY KEY (ORIGIN_TABLE, ORIGIN_RECORDID)) WITHOUT ROWID");
+        const int n = exec(db, QString("INSERT OR IGNORE INTO temp.merge_origins SELECT * FROM %1").arg(rep("Origins")));
+        if (n != countOf(db, QString("SELECT count(*) FROM %1").arg(rep("Origins"))))
+            disagrees("it gives one record two origins");
+        p.origins = "temp.merge_origins";
+    }
+    p.versions = rep("Versions");
+    if (primaryKeyOf(db, "Versions") != "VERSION_TABLE,VERSION_RECORDID,VERSION_COLUMN") {
+        exec(db, "DROP TABLE IF EXISTS temp.merge_versions");
+        exec(db, "CREATE TEMP TABLE merge_versions (VERSION_TABLE TEXT, VERSION_RECORDID INTEGER, VERSION_COLUMN TEXT, "
+                 "VERSION_STAMP TEXT, VERSION_COPY INTEGER, VERSION_SEQ INTEGER, VERSION_DELETED INTEGER, PRIMARY KEY "
+                 "(VERSION_TABLE, VERSION_RECORDID, VERSION_COLUMN)) WITHOUT ROWID");
+        const int n = exec(db, QString("INSERT OR IGNORE INTO temp.merge_versions SELECT * FROM %1").arg(rep("Versions")));
+        if (n != countOf(db, QString("SELECT count(*) FROM %1").arg(rep("Versions"))))
+            disagrees("it gives one column of a record two versions");
+        p.versions = "temp.merge_versions";
+    }
+}
+
+void checkVersionValues(sqlite3* db, const Plan& p)
+{
+    sqlite3_create_function(db, "nuptaro_version_form", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &versionForm,
+                            nullptr, nullptr);
+    const QVector<Check> checks = {
+        {"VERSION_TABLE", "typeof(VERSION_TABLE) = 'text'", "a table name"},
+        {"VERSION_RECORDID", "(typeof(VERSION_RECORDID) = 'integer' AND VERSION_RECORDID >= 1)", "a key"},
+        {"VERSION_COLUMN", "typeof(VERSION_COLUMN) = 'text'", "a column name"},
+        {"VERSION_STAMP", "(typeof(VERSION_STAMP) = 'text' AND nuptaro_version_form(VERSION_STAMP))",
+         "a moment in the form of a version"},
+        {"VERSION_COPY",
+         QString("(typeof(VERSION_COPY) = 'integer' AND VERSION_COPY BETWEEN 0 AND %1)")
+             .arg(ado::Connection::kMaxCopyNumber),
+         "a copy number"},
+        {"VERSION_SEQ", "(typeof(VERSION_SEQ) = 'integer' AND VERSION_SEQ >= 0)", "an epoch"},
+        {"VERSION_DELETED", "(typeof(VERSION_DELETED) = 'integer' AND VERSION_DELETED IN (0, 1))", "a Yes/No value"}};
+    checkRows(db, p.versions, "Versions", checks, "VERSION_RECORDID");
+}
+
+// A replica of an earlier build: whole records, origins where it gives
+// them (else the key, which both copies shared then), and its line when it
+// has one, only to tell this copy's own replicas.
+void readEarlierReplica(sqlite3* db, const QSet<QString>& replicaTables, const QString& path, Plan& p)
+{
+    if (!replicaTables.contains("Versions") || !replicaTables.contains("Copies"))
+        throw Failure(QString("The replica %1 was prepared by an earlier version of Nuptaro, which does not record when "
+                              "each record was last changed, so merging it could undo newer changes made here.  Please "
+                              "ask the other user to update Nuptaro and prepare the replica again.  Nothing was "
+                              "changed.")
+                          .arg(native(path)));
+    if (upperNames(db, kRep, "Versions") !=
+        QStringList{"VERSION_TABLE", "VERSION_RECORDID", "VERSION_STAMP", "VERSION_COPY", "VERSION_DELETED"})
+        throw Failure(QString("The file %1 is not a replica of a Nuptaro database.  Nothing was changed.").arg(native(path)));
+    p.earlierBuild = true;
+    carriedTables(db, replicaTables, p,
+                  QString("SELECT json_group_array(DISTINCT SYNCHRO_TABLE) FROM %1 WHERE typeof(SYNCHRO_TABLE) = "
+                          "'text'")
+                      .arg(rep("Synchro")));
+    exec(db, "DROP TABLE IF EXISTS temp.merge_versions");
+    exec(db, "CREATE TEMP TABLE merge_versions (VERSION_TABLE TEXT, VERSION_RECORDID INTEGER, VERSION_COLUMN TEXT, "
+             "VERSION_STAMP TEXT, VERSION_COPY INTEGER, VERSION_SEQ INTEGER, VERSION_DELETED INTEGER, PRIMARY KEY "
+             "(VERSION_TABLE, VERSION_RECORDID, VERSION_COLUMN)) WITHOUT ROWID");
+    exec(db, QString("INSERT OR IGNORE INTO temp.merge_versions SELECT VERSION_TABLE, VERSION_RECORDID, '', "
+                     "VERSION_STAMP, VERSION_COPY, 0, VERSION_DELETED FROM %1")
+                 .arg(rep("Versions")));
+    p.versions = "temp.merge_versions";
+    exec(db, "DROP TABLE IF EXISTS temp.merge_origins");
+    exec(db, "CREATE TEMP TABLE merge_origins (ORIGIN_TABLE TEXT, ORIGIN_RECORDID INTEGER, ORIGIN_MARK INTEGER, "
+             "PRIMARY KEY (ORIGIN_TABLE, ORIGIN_RECORDID)) WITHOUT ROWID");
+    p.origins = "temp.merge_origins";
+    const qint64 range = ado::Connection::kKeyRange;
+    if (hasColumns(db, replicaTables, "Origins", {"ORIGIN_TABLE", "ORIGIN_RECORDID", "ORIGIN_MARK"}))
+        exec(db, QString("INSERT OR IGNORE INTO temp.merge_origins SELECT ORIGIN_TABLE, ORIGIN_RECORDID, CASE WHEN "
+                         "ORIGIN_RECORDID BETWEEN 1 AND %2 THEN ORIGIN_RECORDID ELSE ORIGIN_MARK END FROM %1 WHERE "
+                         "typeof(ORIGIN_TABLE) = 'text' AND typeof(ORIGIN_RECORDID) = 'integer' AND typeof(ORIGIN_MARK) "
+                         "= 'integer'")
+                     .arg(rep("Origins"))
+                     .arg(range - 1));
+    exec(db, "INSERT OR IGNORE INTO temp.merge_origins SELECT VERSION_TABLE, VERSION_RECORDID, VERSION_RECORDID FROM "
+             "temp.merge_versions WHERE typeof(VERSION_RECORDID) = 'integer'");
+    for (const QString& t : p.tables)
+        for (const records::KeyReference& r : records::keyReferences())
+            if (t == QLatin1String(r.table))
+                exec(db, QString("INSERT OR IGNORE INTO temp.merge_origins SELECT ?1, x.%1, x.%1 FROM %2 x WHERE "
+                                 "typeof(x.%1) = 'integer' AND x.%1 <> 0")
+                             .arg(quoted(r.column), rep(t)),
+                     QString(r.parent));
+    if (replicaTables.contains("Replicas") && upperNames(db, kRep, "Replicas") == QStringList{"REPLICA_MARK"})
+        p.line = lineIn(db, rep("Replicas"), false);
 }
 
 }  // namespace
 
-void forgetTheirMarks(sqlite3* db)
-{
-    QString kind;
-    {
-        Statement s(db, "SELECT type FROM temp.sqlite_master WHERE name = 'merge_marks'");
-        if (s.step())
-            kind = s.text(0).toUpper();
-    }
-    if (!kind.isEmpty())
-        exec(db, QString("DROP %1 temp.merge_marks").arg(kind));
-}
-
-// Whether the record this copy and the other name by one key (table and id
-// as SQL expressions) is one and the same: only under the same mark; one
-// without marks (made by an earlier build) only when both logs hold a row
-// of it alike. Needs `mine` (main.SYNCHRO_ORIGIN) and `theirs`
-// (temp.merge_marks) joined on the record, and temp.merge_theirs.
-QString sameRecord(const QString& table, const QString& id)
-{
-    return QString("CASE WHEN mine.ORIGIN_MARK IS NOT NULL AND theirs.m IS NOT NULL THEN mine.ORIGIN_MARK = theirs.m "
-                   "ELSE EXISTS (SELECT 1 FROM main.SYNCHRO s JOIN temp.merge_theirs r ON r.t = s.SYNCHRO_TABLE AND "
-                   "r.id = s.SYNCHRO_RECORDID AND r.dt IS s.SYNCHRO_DATETIME AND r.a IS s.SYNCHRO_ACTION WHERE "
-                   "s.SYNCHRO_TABLE = %1 AND s.SYNCHRO_RECORDID = %2) END")
-        .arg(table, id);
-}
-
-// Reads and checks the attached replica; nothing of the working database is
-// changed. Leaves temp.merge_copies, temp.merge_tables and temp.merge_marks
-// filled for the merge. What is checked record by record (a version given
-// twice, or without its row) is found while the merge runs, and undoes it.
-Plan inspect(ado::Connection& conn, const QString& replicaPath, SameNumber same)
+Plan inspect(ado::Connection& conn, const QString& replicaPath)
 {
     sqlite3* db = conn.handle();
     const QString notReplica =
         QString("The file %1 is not a replica of a Nuptaro database.  Nothing was changed.").arg(native(replicaPath));
     Plan p;
     QSet<QString> replicaTables;
+    qint64 mark = 0;
     try {
         replicaTables = tablesOf(db, kRep);
-        if (conn.scalar(QString("PRAGMA %1.application_id").arg(kRep)).toLongLong() != kReplicaMark ||
-            !replicaTables.contains("Synchro"))
-            throw Failure(notReplica);
+        mark = conn.scalar(QString("PRAGMA %1.application_id").arg(kRep)).toLongLong();
         p.sender = conn.scalar(QString("PRAGMA %1.user_version").arg(kRep)).toInt();
     } catch (const ado::Error&) {
         throw Failure(notReplica);
     }
-    if (!replicaTables.contains("Versions") || !replicaTables.contains("Copies"))
-        throw Failure(QString("The replica %1 was prepared by an earlier version of Nuptaro, which does not record when "
-                              "each record was last changed, so merging it could undo newer changes made here.  Please "
-                              "ask the other user to update Nuptaro and prepare the replica again.  Nothing was "
-                              "changed.")
-                          .arg(native(replicaPath)));
+    if ((mark != kReplicaMark && mark != kEarlierReplicaMark) || !replicaTables.contains("Synchro"))
+        throw Failure(notReplica);
     if (p.sender < 1)
         throw Failure(QString("The replica carries the copy number %1, which no copy of the database can have.  "
                               "Nothing was changed.")
                           .arg(p.sender));
-    p.ours = conn.copyNumber();
-
     try {
         if (!sameColumns(columnsOf(db, kRep, "Synchro"), columnsOf(db, "main", "SYNCHRO")))
             throw Failure(QString("The change log of the replica %1 does not match the change log of this database.  "
                                   "Nothing was changed.")
                               .arg(native(replicaPath)));
-        const QStringList versionNames = {"VERSION_TABLE", "VERSION_RECORDID", "VERSION_STAMP", "VERSION_COPY",
-                                          "VERSION_DELETED"};
-        QStringList found;
-        for (const Column& c : columnsOf(db, kRep, "Versions"))
-            found << c.name.toUpper();
-        if (found != versionNames)
+        if (mark == kEarlierReplicaMark) {
+            readEarlierReplica(db, replicaTables, replicaPath, p);
+            checkVersionValues(db, p);
+            readRows(db, p);
+            checkAgreement(db, p);
+            p.received = countOf(db, QString("SELECT count(*) FROM %1 WHERE VERSION_COLUMN = ''").arg(p.versions));
+            return p;
+        }
+        const QStringList lineNames = {"REPLICA_MARK", "REPLICA_SEQ"};
+        if (!hasColumns(db, replicaTables, "Replicas", lineNames) ||
+            !hasColumns(db, replicaTables, "PartnerReplicas", lineNames) ||
+            !hasColumns(db, replicaTables, "Place", {"PLACE_COMPUTER", "PLACE_FOLDER"}) ||
+            !hasColumns(db, replicaTables, "Branches", {"BRANCH_MARK", "BRANCH_KIND"}) ||
+            !hasColumns(db, replicaTables, "Base", {"BASE_MARK"}))
             throw Failure(notReplica);
+        readVersions(db, replicaTables, p);
+        checkVersionValues(db, p);
+        carriedTables(db, replicaTables, p,
+                      QString("SELECT json_group_array(DISTINCT VERSION_TABLE) FROM %1").arg(p.versions));
+        readRows(db, p);
+        checkAgreement(db, p);
+        p.received = countOf(db, QString("SELECT count(*) FROM %1 WHERE VERSION_COLUMN = ''").arg(p.versions));
 
-        // The copy numbers whose keys may travel: both copies' present and
-        // earlier numbers, and the template's 0.
-        const QVector<qint64> senderCopies =
-            numbersOfReplica(db, replicaTables, "Copies", "COPY_NUMBER", true).value_or(QVector<qint64>());
-        p.senderNumbers = setOf(senderCopies) << p.sender;
-        const QSet<qint64> ourNumbers = setOf(numbersIn(db, "SELECT COPY_NUMBER FROM main.SYNCHRO_COPY")) << p.ours;
-        p.shared = p.senderNumbers & ourNumbers;
-        const std::optional<QVector<qint64>> lineage =
-            numbersOfReplica(db, replicaTables, "Replicas", "REPLICA_MARK", false);
-        const QSet<qint64> sendersPartner =
-            setOf(numbersOfReplica(db, replicaTables, "Partner", "PARTNER_NUMBER", true).value_or(QVector<qint64>()));
-
-        Renumbering renumbering = Renumbering::Neither;
-        if (p.sender == p.ours)  // a replica of an earlier build cannot tell: this copy renumbers, as it did then
-            renumbering = lineage ? whoRenumbers(numbersIn(db, "SELECT REPLICA_MARK FROM main.SYNCHRO_REPLICA ORDER "
-                                                               "BY rowid"),
-                                                 *lineage)
-                                  : Renumbering::ThisCopy;
-        if (p.sender == p.ours && renumbering == Renumbering::Neither)
-            throw Failure("This replica was prepared by this copy of the database, or by the one it was copied from "
-                          "before the copy was made, so it holds nothing new.  Please choose the replica received "
-                          "from the other user.  Nothing was changed.");
-        p.holdBack = p.sender == p.ours && renumbering == Renumbering::Sender;
-
-        // Two copies only: this one and its partner (or, in a file of an
-        // earlier build that names none, the copy it took changes from).
-        QSet<qint64> partner = setOf(numbersIn(db, "SELECT PARTNER_NUMBER FROM main.SYNCHRO_PARTNER"));
-        if (partner.isEmpty())
-            partner = setOf(numbersIn(db, "SELECT DISTINCT VERSION_TAKENFROM FROM main.SYNCHRO_VERSION WHERE "
-                                          "typeof(VERSION_TAKENFROM) = 'integer'")) -
-                      ourNumbers;
-        if (!partner.isEmpty() && !partner.intersects(p.senderNumbers))
-            throw Failure(QString("This replica comes from copy number %1, a third copy of the wedding: this copy "
-                                  "exchanges its changes with another one.  %2")
-                              .arg(p.sender)
-                              .arg(twoCopiesOnly()));
-        if (!sendersPartner.isEmpty() && !sendersPartner.intersects(ourNumbers))
-            throw Failure(QString("This replica comes from copy number %1, which exchanges its changes with a "
-                                  "third copy of the wedding.  %2")
-                              .arg(p.sender)
-                              .arg(twoCopiesOnly()));
-        p.ourNumbers = ourNumbers;
-        readTheirMarks(db, replicaTables);
-        checkLineages(db, replicaTables, p, sendersPartner);
-        // A copy gone back to before it took a new number takes that one
-        // again: this one, when it finds its number among the sender's
-        // numbers for it; the other, when it no longer names a number it had.
-        if (p.sender == p.ours && !p.recovered.isEmpty())
-            renumbering = Renumbering::ThisCopy;
-        else if (p.sender == p.ours && !(partner - p.senderNumbers - ourNumbers).isEmpty())
-            renumbering = Renumbering::Sender;
-        p.holdBack = p.sender == p.ours && renumbering == Renumbering::Sender;
-        if (p.sender == p.ours && renumbering == Renumbering::ThisCopy && same == SameNumber::Refuse &&
-            p.recovered.isEmpty())
-            throw SameCopyNumber(sameNumberMessage(p.ours), p.ours);
-
-        // Versions and keys of numbers either copy had, also those of this
-        // copy that it lost by going back to an older file and the sender
-        // still knows it by.
-        QSet<qint64> numbers = p.senderNumbers | ourNumbers | p.recovered | sendersPartner;
-        numbers << 0;
-        if (p.sender == p.ours && renumbering == Renumbering::ThisCopy) {
-            // The number this copy had drawn before its file was put back,
-            // when the other copy knows it; else a new one.
-            if (!p.recovered.isEmpty())
-                p.fresh = int(*std::max_element(p.recovered.begin(), p.recovered.end()));
-            else
-                do
-                    p.fresh = modQVDatabase::drawCopyNumber();
-                while (numbers.contains(p.fresh));
-            numbers << p.fresh;
+        // Its lines, place and base.
+        for (const QString& t : {QString("Replicas"), QString("PartnerReplicas"), QString("Branches"), QString("Base")}) {
+            const QString first = upperNames(db, kRep, t).value(0);
+            Statement bad(db, QString("SELECT 1 FROM %1 WHERE NOT (%2) LIMIT 1")
+                                  .arg(rep(t), t == "Base" || t == "Branches"
+                                                   ? QString("typeof(%1) = 'integer'").arg(first)
+                                                   : QString("typeof(%1) = 'integer' AND typeof(REPLICA_SEQ) = "
+                                                             "'integer'")
+                                                         .arg(first)));
+            if (bad.step())
+                disagrees(QString("its table %1 holds a value that is not a whole number").arg(t));
         }
-        exec(db, "DROP TABLE IF EXISTS temp.merge_copies");
-        exec(db, "CREATE TEMP TABLE merge_copies (n INTEGER PRIMARY KEY)");
-        Statement addNumber(db, "INSERT INTO temp.merge_copies VALUES (?)");
-        for (qint64 n : numbers) {
-            addNumber.bind(1, n);
-            addNumber.run();
-        }
-        readTheirKeys(db, replicaTables);
-        if (p.holdBack || p.fresh)
-            readTheirLog(db);
-
-        // The log: names of tables that travel, keys of the two copies.
-        // The log's size, whether any row is amiss (then named), its tables.
-        const QVector<Check> logChecks = {
-            {"SYNCHRO_TABLE", "typeof(SYNCHRO_TABLE) = 'text'", "a table name"},
-            // The records themselves are checked through their versions.
-            {"SYNCHRO_RECORDID", "typeof(SYNCHRO_RECORDID) = 'integer'", QString(), true},
-            {"SYNCHRO_ACTION", "typeof(SYNCHRO_ACTION) = 'integer'", "an action number"}};
-        QStringList logged;
-        bool amiss = false;
+        p.line = lineIn(db, rep("Replicas"), true);
+        for (qsizetype i = 0; i < p.line.size(); ++i)
+            if (p.line.seqs[i] != i + 1)
+                disagrees("the epochs of its list of replicas are not 1, 2, 3 and so on");
+        if (p.line.isEmpty())
+            disagrees("its list of replicas is empty");
+        p.seenOfUs = lineIn(db, rep("PartnerReplicas"), true);
         {
-            QStringList fits;
-            for (const Check& c : logChecks)
-                fits << c.fits;
-            // One pass, nothing sorted: the log is as long as the replica.
-            Statement s(db, QString("SELECT count(*), max(NOT (%1)), json_group_array(DISTINCT SYNCHRO_TABLE) FROM %2")
-                                .arg(fits.join(" AND "), rep("Synchro")));
-            s.step();
-            p.items = s.integer(0);
-            amiss = s.integer(1) != 0;
-            for (const QJsonValue name : QJsonDocument::fromJson(s.text(2).toUtf8()).array())
-                logged << name.toString();
-            std::sort(logged.begin(), logged.end(),
-                      [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+            Statement s(db, QString("SELECT BRANCH_MARK FROM %1 WHERE BRANCH_KIND = 1").arg(rep("Branches")));
+            while (s.step())
+                p.refusedOfUs << s.integer(0);
         }
-        if (amiss)
-            checkRows(db, "Synchro", logChecks, "SYNCHRO_RECORDID");
-        const QSet<QString> existing = tablesOf(db, "main");
-        for (const QString& name : logged) {
-            if (!travellingTables().contains(name) || !existing.contains(name))
-                throw Failure(QString("The replica names the table \"%1\", which is not one that can be "
-                                      "synchronized.  Nothing was changed.")
-                                  .arg(name));
-            const QVector<Column> mine = columnsOf(db, "main", name);
-            if (!replicaTables.contains(name))
-                throw Failure(QString("The replica has no table %1 for its logged changes.  Nothing was changed.")
-                                  .arg(name));
-            if (!sameColumns(mine, columnsOf(db, kRep, name)))
-                throw Failure(QString("The table %1 of the replica does not have the same columns, in the same "
-                                      "order, as this database.  Nothing was changed.")
-                                  .arg(name));
-            p.tables << name;
-            p.columns.insert(name, mine);
-        }
-        // Parents before what hangs on them, so a record whose parent was
-        // deleted here is known as such when its own turn comes.
-        std::sort(p.tables.begin(), p.tables.end(), [](const QString& a, const QString& b) {
-            return travellingTables().indexOf(a) < travellingTables().indexOf(b);
-        });
-        for (const QString& t : p.tables)
-            checkValues(db, t, p.columns[t]);
-
-        // The versions: one per record, of a table the log names.
-        exec(db, "DROP TABLE IF EXISTS temp.merge_tables");
-        exec(db, "CREATE TEMP TABLE merge_tables (name TEXT PRIMARY KEY)");
-        Statement addTable(db, "INSERT INTO temp.merge_tables VALUES (?)");
-        for (const QString& t : p.tables) {
-            addTable.bind(1, t);
-            addTable.run();
-        }
-        // A version in its form, told byte by byte: a pattern of digit
-        // ranges costs more than the rest of the checks together.
-        sqlite3_create_function(db, "nuptaro_version_form", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                &versionForm, nullptr, nullptr);
-        const QString version = "nuptaro_version_form(VERSION_STAMP)";
-        const QVector<Check> versionChecks = {
-            {"VERSION_TABLE", "VERSION_TABLE IN (SELECT name FROM temp.merge_tables)", "a table of its change log"},
-            // A record that travels has its key checked with its row, the key
-            // of a deletion below.
-            {"VERSION_RECORDID", "typeof(VERSION_RECORDID) = 'integer'", QString(), true},
-            {"VERSION_STAMP", "(typeof(VERSION_STAMP) = 'text' AND " + version + ")",
-             "a moment in the form of a version"},
-            {"VERSION_COPY", "VERSION_COPY IN (SELECT n FROM temp.merge_copies WHERE n > 0)",
-             "the number of either copy"},
-            {"VERSION_DELETED", fitsKind(ado::ColumnKind::YesNo, "VERSION_DELETED"), "a Yes/No value"}};
-        // One pass: each version checked, and where each table's lie.
-        QStringList fits;
-        for (const Check& c : versionChecks)
-            fits << c.fits;
-        Statement rows(db, QString("SELECT VERSION_TABLE, rowid, NOT (%1) FROM %2")
-                               .arg(fits.join(" AND "), rep("Versions")));
-        QByteArray last;
-        QPair<qint64, qint64>* range = nullptr;
-        bool bad = false;
-        for (; rows.step(); ++p.records) {
-            const qint64 rowid = rows.integer(1);
-            bad = bad || rows.integer(2) != 0;
-            if (!range || rows.utf8(0) != QByteArrayView(last)) {
-                last = rows.utf8(0).toByteArray();
-                const QString table = QString::fromUtf8(last);
-                if (!p.versionRows.contains(table))
-                    p.versionRows.insert(table, {rowid, rowid});
-                range = &p.versionRows[table];
+        {
+            Statement s(db, QString("SELECT BASE_MARK FROM %1").arg(rep("Base")));
+            if (s.step()) {
+                p.base = s.integer(0);
+                if (s.step() || !p.line.marks.contains(*p.base))
+                    disagrees("its base is not one of its own replicas");
             }
-            range->first = std::min(range->first, rowid);
-            range->second = std::max(range->second, rowid);
         }
-        if (bad)
-            checkRows(db, "Versions", versionChecks, "VERSION_RECORDID");
-    } catch (const ado::Error&) {
+        {
+            Statement s(db, QString("SELECT PLACE_COMPUTER, PLACE_FOLDER FROM %1").arg(rep("Place")));
+            if (!s.step())
+                disagrees("it does not say where it was prepared");
+            p.place = {s.text(0), s.text(1)};
+        }
+    } catch (const ado::Error& e) {
+        qWarning("replica unread: %s %s", qPrintable(e.description()), qPrintable(e.statement()));
         throw Failure(notReplica);
     }
     return p;

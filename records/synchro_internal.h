@@ -1,8 +1,8 @@
 #pragma once
-// What the parts of the replica exchange share: the replica attached to the
-// working connection, its tables and columns, file copies, progress, and the
-// plan of a merge. Private to records/synchro*.cpp; records/synchro.h is the
-// exchange's interface.
+// What the phases of the exchange share (docs/exchange.md): the replica
+// attached to the working connection, its tables and columns, file copies,
+// progress, and what an inspected replica holds. Private to
+// records/synchro*.cpp; records/synchro.h is the exchange's interface.
 
 #include "records/synchro.h"
 
@@ -42,6 +42,9 @@ inline const QString kRep = QStringLiteral("nuptaro_replica");
 inline QString rep(const QString& table) { return QString("%1.%2").arg(kRep, quoted(table)); }
 inline QString mainTable(const QString& table) { return "main." + quoted(table); }
 
+// The version a record gets that has none of its whole.
+inline const QString kNoVersion = QStringLiteral("1900-01-01 00:00:00.000");
+
 struct Column {
     QString name;
     QString type;
@@ -52,7 +55,6 @@ QVector<Column> columnsOf(sqlite3* db, const QString& schema, const QString& tab
 bool sameColumns(const QVector<Column>& a, const QVector<Column>& b);
 QStringList namesOf(const QVector<Column>& cols);
 QSet<QString> tablesOf(sqlite3* db, const QString& schema);
-QString createTable(const QString& qualifiedName, const QVector<Column>& cols);
 // Runs one statement; returns the rows it changed.
 int exec(sqlite3* db, const QString& sql);
 // The same with values bound to ?1, ?2 ... in order.
@@ -65,45 +67,18 @@ int exec(sqlite3* db, const QString& sql, const Values&... values)
     s.run();
     return s.changes();
 }
+QVector<qint64> numbersIn(sqlite3* db, const QString& sql);
 
 // A replica attached to the working connection for one operation; the
 // attachment needs the connection outside any transaction, and is undone
 // (rolling back what is unfinished) when the operation ends either way.
 class Attached {
 public:
-    Attached(ado::Connection& conn, const QString& path) : db_(conn.handle())
-    {
-        if (conn.transactionDepth() > 0 || !sqlite3_get_autocommit(db_))
-            throw ado::Error(SQLITE_BUSY, "The working database is in the middle of another change.");
-        // What follows writes through the handle: the rules must be there.
-        conn.keepRules();
-        Statement s(db_, QString("ATTACH DATABASE ? AS %1").arg(kRep));
-        s.bind(1, path);
-        s.run();
-        attached_ = true;
-        // Many thousand records are looked up and written at once: a page
-        // cache of 64 MiB for the operation keeps them from being read and
-        // spilled again and again.
-        Statement cache(db_, "PRAGMA main.cache_size");
-        cache_ = cache.step() ? cache.integer(0) : 0;
-        const QByteArray larger =
-            QString("PRAGMA main.cache_size = -65536; PRAGMA %1.cache_size = -65536").arg(kRep).toUtf8();
-        sqlite3_exec(db_, larger.constData(), nullptr, nullptr, nullptr);
-    }
+    Attached(ado::Connection& conn, const QString& path);
     ~Attached() { detach(); }
     Attached(const Attached&) = delete;
     Attached& operator=(const Attached&) = delete;
-    void detach()
-    {
-        if (!attached_)
-            return;
-        if (!sqlite3_get_autocommit(db_))
-            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_exec(db_, (QString("DETACH DATABASE ") + kRep).toUtf8().constData(), nullptr, nullptr, nullptr);
-        sqlite3_exec(db_, QString("PRAGMA main.cache_size = %1").arg(cache_).toUtf8().constData(), nullptr, nullptr,
-                     nullptr);
-        attached_ = false;
-    }
+    void detach();
 
 private:
     sqlite3* db_;
@@ -115,17 +90,22 @@ bool sameFile(const QString& a, const QString& b);
 void copyThroughTemp(const QString& from, const QString& to);
 void backupDatabase(sqlite3* source, const QString& to);
 
+// Cancel pressed while a merge or a replica was being made.
+struct Cancelled {};
+
 class Reporter {
 public:
     explicit Reporter(const Progress& p) : p_(p) {}
-    // Passes a step on only when its text or per cent differ from the last.
+    // Passes a step on only when its text or per cent differ from the last;
+    // throws Cancelled when the user cancelled.
     void operator()(const QString& text, int percent)
     {
         if (!p_ || (text == text_ && percent == percent_))
             return;
         text_ = text;
         percent_ = percent;
-        p_(text, percent);
+        if (!p_(text, percent))
+            throw Cancelled();
     }
 
 private:
@@ -136,80 +116,78 @@ private:
 
 inline int percentOf(qint64 i, qint64 n) { return n > 0 ? int(i * 100 / n) : 0; }
 
-// ------------------------------------------------------------------ merging
-
-// The checks of the keys a replica brings (synchro_inspect.cpp).
-QString fitsKey(const QString& q);
-[[noreturn]] void badKey(const QString& table, const QString& column, const QString& value);
-
-// The temporary table that holds the plan for the i-th table of a merge.
-inline QString planOf(int i) { return QString("temp.merge_plan_%1").arg(i); }
-
-// What a replica holds and how it is to be merged.
-struct Plan {
-    int sender = 0;
-    int ours = 0;
-    int fresh = 0;  // this copy's new number when it renumbers first
-    // The sender has this copy's number and is the one of the two to take a
-    // new one: what it added under that number is not taken now (see
-    // setAside).
-    bool holdBack = false;
-    QSet<qint64> senderNumbers;  // the sender's number and its earlier ones
-    QSet<qint64> shared;         // numbers both copies gave out keys under
-    QSet<qint64> ourNumbers;     // this copy's number and its earlier ones
-    // Numbers this copy had drawn before its file was put back to an older
-    // one, as the sender knows them from its replicas.
-    QSet<qint64> recovered;
-    // The sender's file was put back to an older one since its last replica
-    // merged here.
-    bool partnerWentBack = false;
-    // The sender's list of replicas and computer, kept as the partner's.
-    std::optional<QVector<qint64>> lineage;
+// The place a replica was prepared at.
+struct Place {
     QString computer;
-    bool keepLineage = false;  // not a replica older than the one merged last
-    qint64 items = 0;
-    qint64 records = 0;
-    QStringList tables;
-    QHash<QString, QVector<Column>> columns;
-    // Where each table's versions lie in the replica's "Versions" (rowids),
-    // so a table's are read without reading the others'.
-    QHash<QString, QPair<qint64, qint64>> versionRows;
+    QString folder;
+    bool operator==(const Place& o) const { return computer == o.computer && folder == o.folder; }
+    QString said() const;  // "the computer X (folder F)"
+};
+Place thisPlace();
+
+// A line of replicas: marks in order, with their epochs.
+struct Line {
+    QVector<qint64> marks;
+    QVector<qint64> seqs;
+    qsizetype size() const { return marks.size(); }
+    bool isEmpty() const { return marks.isEmpty(); }
+    // How many first marks the two share.
+    qsizetype common(const Line& o) const;
+    bool startsWith(const Line& head) const { return common(head) == head.size(); }
+    qint64 seqAt(qsizetype i) const { return i > 0 && i <= seqs.size() ? seqs[i - 1] : 0; }
 };
 
-// Reads and checks the attached replica (synchro_inspect.cpp).
-Plan inspect(ado::Connection& conn, const QString& replicaPath, SameNumber same);
-// Drops the other copy's marks a merge read (a table, or a view of the replica).
-void forgetTheirMarks(sqlite3* db);
-// Whether this copy and the other name one and the same record by a key, as
-// an SQL condition (synchro_inspect.cpp).
-QString sameRecord(const QString& table, const QString& id);
+// What an inspected replica holds (Inspect), and what identifying its
+// sender decided (Identify).
+struct Plan {
+    bool earlierBuild = false;  // whole records, without lines
+    int sender = 0;
+    Line line;                  // the sender's
+    Place place;
+    Line seenOfUs;              // this copy's line as the sender merged it whole
+    QSet<qint64> refusedOfUs;   // branches of this copy's file the sender refused
+    std::optional<qint64> base; // the sender's mark the replica's changes follow; none: all of them
+    QStringList tables;         // carried, a record before what hangs on it
+    QHash<QString, QVector<Column>> columns;
+    QString origins;            // the table of origins to read: (ORIGIN_TABLE, ORIGIN_RECORDID, ORIGIN_MARK)
+    QString versions;           // the table of versions to read
+    qint64 received = 0;        // records and deletions carried
+
+    // Identify:
+    bool newPartner = false;
+    bool whole = false;         // carries all the sender did since what this copy held of it
+    bool wentBack = false;      // the partner's file went back to an older one (or moved)
+    qint64 branchMark = 0;      // then: the first mark of the branch left behind
+    qint64 branchFrom = 0;      //       the partner's epoch it parted at
+    Place branchPlace;
+    bool moved = false;         // the user said the partner moved to another place
+    qint64 acked = 0;           // this copy's epoch the sender merged whole
+    qint64 heldOfSender = 0;    // the sender's epoch this copy merged whole
+};
+
+// The phases of a merge, in their order (docs/exchange.md).
+Plan inspect(ado::Connection& conn, const QString& replicaPath);
+void identify(ado::Connection& conn, Plan& p, const Question& ask);
+void mapOrigins(ado::Connection& conn, const Plan& p);
+void takeDeletions(ado::Connection& conn, const Plan& p, Merged& m, QStringList& pictures, Reporter& report);
+void addNewRecords(ado::Connection& conn, const Plan& p, Merged& m, Reporter& report);
+void takeColumns(ado::Connection& conn, const Plan& p, Merged& m, Reporter& report);
 // Undoes, inside the merge's transaction, the invitations and seats that
 // break the rules of inviting and seating once both copies' rows are
-// together, and logs them as deleted; counts them into m
-// (synchro_seating.cpp).
+// together, and logs them as deleted; counts them into m.
 void keepSeatingRules(ado::Connection& conn, Merged& m);
-// What the closing message says of them, "" when nothing was undone.
-QString undoneSummary(const Merged& m);
-// Moves this copy's records to other keys, with every reference to them,
-// their log rows, versions and marks: those of temp.merge_moves (t, old,
-// new), each to `new`, or, where that is NULL, to the next keys of this
-// copy's range in the order of `old` (synchro_renumber.cpp).
-void moveRecords(ado::Connection& conn, Reporter& report, int fromPercent, int toPercent);
-void clearMoves(sqlite3* db);
-// Of this copy's records under the number `old`, which the other copy's
-// replica shows it added after the file was copied: they go into
-// temp.merge_moves (synchro_renumber.cpp).
-void ownSinceTheCopy(ado::Connection& conn, int old);
+void remember(ado::Connection& conn, const Plan& p, Merged& m);
+void dropMergeTables(sqlite3* db);
 
-// Files put back and copied (synchro_putback.cpp):
-// - the numbers this copy takes (a new one, or those it had before its file
-//   was put back), its counters past the keys of its range the sender holds,
-//   and its records moved where the sender's replica shows they must go;
-void takeNumbers(ado::Connection& conn, const Plan& p, Merged& m, Reporter& report);
-// - when the sender went back to an older file, what it lost of this copy's
-//   and its own records goes back with this copy's next replica: how many;
-int resendLost(ado::Connection& conn);
-// - the sender's list of replicas, kept as the partner's.
-void keepPartnerLineage(ado::Connection& conn, const Plan& p);
+// What the closing message says of the seating rules, "" when nothing was undone.
+QString undoneSummary(const Merged& m);
+
+// The numbers of this copy: its present one and those it had before.
+QSet<qint64> ourNumbers(ado::Connection& conn);
+// Whether a version (stamp, copy) is newer than another.
+inline bool newer(const QString& stamp, qint64 copy, const QString& than, qint64 thanCopy)
+{
+    return stamp != than ? stamp > than : copy > thanCopy;
+}
 
 }  // namespace synchro::detail

@@ -1,428 +1,601 @@
+// Merging a replica, phase by phase (docs/exchange.md, Merging 3 to 8).
+
 #include "records/synchro_internal.h"
 
 #include "records/cascade.h"
 #include "records/modQVDatabase.h"
+#include "records/modSynchro.h"
 
 #include <QFileInfo>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 
 namespace fs = std::filesystem;
 
-namespace synchro {
-
-using namespace detail;
-
-// ------------------------------------------------------------------ merging
-//
-// Every record a replica names comes with the version the sender holds, or
-// with the news that the sender deleted it.
-// - A received deletion removes the record here with everything that hangs
-//   on it, as deleting it here would. A deletion wins over any change, also
-//   one made here later: the other user chose to delete the record, and only
-//   so do both copies end alike (neither brings a deleted record back).
-// - A record this copy deleted, itself or by taking a deletion, is never
-//   brought back: keys are never given out twice, so any version of that key
-//   is about the deleted record, however new.
-// - A record that hangs on a record deleted here (a subguest of a deleted
-//   party) is not taken either; it counts as deleted with its parent.
-// - Otherwise the received record is taken only when its version is newer
-//   than both this copy's own latest change of it and the version it took
-//   last: the later time, or the higher copy number in the same millisecond.
-//   The version is remembered as taken. So both copies settle on the newest
-//   change whatever the order of exchanges, an older replica changes nothing,
-//   and a replica merged twice changes nothing the second time.
-// Nothing the merge applies is logged as a change of this copy, so it never
-// travels back; applied deletions leave a kReceivedDeletion log row.
+namespace synchro::detail {
 
 namespace {
 
-// Writes the log row that remembers a deletion taken from the other copy.
+// A version as the merge compares them.
+struct Version {
+    QString stamp;
+    qint64 copy = 0;
+    qint64 seq = 0;      // the maker's epoch
+    bool own = false;    // made by this copy (it carries this copy's epoch)
+    bool present = false;
+};
+
+bool isNewer(const Version& a, const Version& b)
+{
+    if (!a.present)
+        return false;
+    if (!b.present)
+        return true;
+    return newer(a.stamp, a.copy, b.stamp, b.copy);
+}
+
+bool sameVersion(const Version& a, const Version& b)
+{
+    return a.present == b.present && (!a.present || (a.stamp == b.stamp && a.copy == b.copy));
+}
+
+// The key a record that is only remembered (a deletion of a record this
+// copy never held) is kept under: below every key a row can have.
+qint64 nextRememberedKey(sqlite3* db, const QString& table)
+{
+    Statement s(db, "SELECT min(ORIGIN_RECORDID) FROM main.SYNCHRO_ORIGIN WHERE ORIGIN_TABLE = ?1 AND ORIGIN_RECORDID < 0");
+    s.bind(1, table);
+    s.step();
+    return s.isNull(0) ? -1 : s.integer(0) - 1;
+}
+
+// Remembers a record as deleted with the version of its deletion, taken
+// from the other copy (it never travels back), so no replica brings it back.
 class Tombstones {
 public:
     explicit Tombstones(sqlite3* db)
-        : add_(db, QString("INSERT INTO main.SYNCHRO (SYNCHRO_TABLE, SYNCHRO_RECORDID, SYNCHRO_DATETIME, "
-                           "SYNCHRO_ACTION) VALUES (?, ?, ?, %1)")
-                       .arg(kReceivedDeletion)),
-          known_(db, "SELECT 1 FROM main.SYNCHRO WHERE SYNCHRO_TABLE = ? AND SYNCHRO_RECORDID = ? AND SYNCHRO_ACTION IN "
-                     "(3, ?) LIMIT 1")
+        : db_(db),
+          origin_(db, QString("INSERT OR IGNORE INTO main.SYNCHRO_ORIGIN (ORIGIN_TABLE, ORIGIN_RECORDID, ORIGIN_MARK) "
+                              "VALUES (?1, ?2, coalesce(?3, CASE WHEN ?2 BETWEEN 1 AND %1 THEN ?2 ELSE random() END))")
+                          .arg(ado::Connection::kKeyRange - 1)),
+          columns_(db, "DELETE FROM main.SYNCHRO_FIELD WHERE FIELD_TABLE = ?1 AND FIELD_RECORDID = ?2 AND FIELD_COLUMN "
+                       "<> ''"),
+          whole_(db, "INSERT OR REPLACE INTO main.SYNCHRO_FIELD (FIELD_TABLE, FIELD_RECORDID, FIELD_COLUMN, FIELD_STAMP, "
+                     "FIELD_COPY, FIELD_SEQ, FIELD_FROMSEQ, FIELD_DELETED) VALUES (?1, ?2, '', ?3, ?4, NULL, ?5, 1)")
     {
     }
-    bool has(const QString& table, qint64 key)
+    // `origin` 0: the record's own, or one drawn for it.
+    void add(const QString& table, qint64 key, const Version& v, qint64 origin = 0)
     {
-        known_.bind(1, table);
-        known_.bind(2, key);
-        known_.bind(3, qint64(kReceivedDeletion));
-        const bool found = known_.step();
-        known_.reset();
-        return found;
+        origin_.bind(1, table);
+        origin_.bind(2, key);
+        if (origin != 0)
+            origin_.bind(3, origin);
+        origin_.run();
+        columns_.bind(1, table);
+        columns_.bind(2, key);
+        columns_.run();
+        whole_.bind(1, table);
+        whole_.bind(2, key);
+        whole_.bind(3, v.stamp);
+        whole_.bind(4, v.copy);
+        whole_.bind(5, v.seq);
+        whole_.run();
     }
-    void add(const QString& table, qint64 key)
+    // A record this copy never held, under a key of its own below the keys of rows.
+    void remember(const QString& table, qint64 origin, const Version& v)
     {
-        if (has(table, key))
-            return;
-        add_.bind(1, table);
-        add_.bind(2, key);
-        add_.bind(3, ado::convert::isoDateTime(QDateTime::currentDateTime()));
-        add_.run();
+        add(table, nextRememberedKey(db_, table), v, origin);
     }
 
 private:
-    Statement add_;
-    Statement known_;
+    sqlite3* db_;
+    Statement origin_, columns_, whole_;
 };
 
-bool exists(sqlite3* db, const QString& table, const QString& key, qint64 id)
+bool rowExists(sqlite3* db, const QString& table, const QString& key, qint64 id)
 {
     Statement s(db, QString("SELECT 1 FROM %1 WHERE %2 = ?").arg(mainTable(table), quoted(key)));
     s.bind(1, id);
     return s.step();
 }
 
-// Removes a record here as a deletion here would, remembering every removed
-// row as a taken deletion; a gift's picture is noted, to go after the commit.
-void removeHere(ado::Connection& conn, Tombstones& tombs, const QString& table, qint64 id, QStringList& pictures)
+bool deletedHere(sqlite3* db, const QString& table, qint64 id)
 {
-    if (table == "GIFT")
-        pictures << conn.scalar("SELECT GIFT_IMAGE FROM main.GIFT WHERE GIFT_ID = ?", {id}).toString();
-    records::deleteWithCascade(conn, table, id, [&](const records::RemovedRow& r) { tombs.add(r.table, r.key); });
+    Statement s(db, "SELECT 1 FROM main.SYNCHRO_FIELD WHERE FIELD_TABLE = ?1 AND FIELD_RECORDID = ?2 AND FIELD_COLUMN = "
+                    "'' AND FIELD_DELETED = 1");
+    s.bind(1, table);
+    s.bind(2, id);
+    return s.step();
 }
 
-// Why a record a replica brings is set aside rather than taken (table
-// temp.merge_foreign); a record that names one set aside is set aside too.
-enum SetAside {
-    HeldElsewhere = 0,  // this copy holds it under another key (it moved it when it renumbered)
-    HeldBack = 1,       // the sender's own under this copy's number, which the sender gives up
-    OtherRecord = 2,    // under a key both copies gave out, this copy holds another record
-};
-
-// Decides, after any renumbering, what of the replica is set aside. A
-// record is taken over one here only when both carry the same mark, whatever
-// the number of its key (but the template's, which every copy shares).
-void setAside(sqlite3* db, const Plan& p)
+// Whether a version's maker is the other copy rather than this one.
+QString theirs(const Plan& p)
 {
-    exec(db, "DROP TABLE IF EXISTS temp.merge_foreign");
-    exec(db, "CREATE TEMP TABLE merge_foreign (t TEXT, id INTEGER, why INTEGER, PRIMARY KEY (t, id))");
-    // Records of before the file was copied keep their keys in both copies,
-    // also those each marked anew when it first logged them: the copy that
-    // renumbers takes this one's mark for them (see ownSinceTheCopy).
-    const auto before = [&p](const QString& table, const QString& id) {
-        return p.holdBack ? QString("%2 <= coalesce((SELECT b.last FROM temp.merge_before b WHERE b.t = %1), 0)")
-                                .arg(table, id)
-                          : QStringLiteral("0");
-    };
-    if (p.holdBack) {
-        const QString versions = QString("FROM %1 v LEFT JOIN main.SYNCHRO_ORIGIN mine ON mine.ORIGIN_TABLE = "
-                                         "v.VERSION_TABLE AND mine.ORIGIN_RECORDID = v.VERSION_RECORDID LEFT JOIN "
-                                         "temp.merge_marks theirs ON theirs.t = v.VERSION_TABLE AND theirs.id = "
-                                         "v.VERSION_RECORDID WHERE v.VERSION_RECORDID BETWEEN ?1 AND ?2 AND ")
-                                     .arg(rep("Versions"));
-        const qint64 first = ado::Connection::firstKeyOf(p.ours), last = ado::Connection::lastKeyOf(p.ours);
-        const QString same = sameRecord("v.VERSION_TABLE", "v.VERSION_RECORDID");
-        exec(db, "DROP TABLE IF EXISTS temp.merge_before");
-        exec(db, QString("CREATE TEMP TABLE merge_before AS SELECT v.VERSION_TABLE AS t, max(v.VERSION_RECORDID) AS "
-                         "last %1 %2 GROUP BY 1")
-                     .arg(versions, same),
-             first, last);
-        exec(db, QString("INSERT OR IGNORE INTO temp.merge_foreign SELECT v.VERSION_TABLE, v.VERSION_RECORDID, %1 %2 "
-                         "NOT %3 AND NOT %4")
-                     .arg(HeldBack)
-                     .arg(versions, same, before("v.VERSION_TABLE", "v.VERSION_RECORDID")),
-             first, last);
-    }
-    const QString keyed = QString("theirs.id >= %1").arg(ado::Connection::kKeyRange);
-    // Read from this copy's marks: those of a copy that has taken nothing yet
-    // are few.
-    if (!Statement(db, "SELECT 1 FROM main.SYNCHRO_ORIGIN LIMIT 1").step())
-        return;
-    exec(db, QString("INSERT OR IGNORE INTO temp.merge_foreign SELECT theirs.t, theirs.id, %1 FROM temp.merge_marks "
-                     "theirs JOIN main.SYNCHRO_ORIGIN o ON o.ORIGIN_TABLE = theirs.t AND o.ORIGIN_MARK = theirs.m "
-                     "WHERE o.ORIGIN_RECORDID <> theirs.id AND %2")
-                 .arg(HeldElsewhere)
-                 .arg(keyed));
-    exec(db, QString("INSERT OR IGNORE INTO temp.merge_foreign SELECT theirs.t, theirs.id, %1 FROM main.SYNCHRO_ORIGIN "
-                     "o CROSS JOIN temp.merge_marks theirs ON theirs.t = o.ORIGIN_TABLE AND theirs.id = "
-                     "o.ORIGIN_RECORDID WHERE o.ORIGIN_MARK <> theirs.m AND %2 AND NOT %3")
-                 .arg(OtherRecord)
-                 .arg(keyed, before("theirs.t", "theirs.id")));
-}
-
-// What becomes of a received record.
-enum Decision {
-    LeftAlone = 0,       // this copy holds it as new or newer, or deleted it
-    Taken = 1,
-    GoneWithParent = 2,  // it hangs on a record deleted here
-    HeldBackHere = 3,    // see SetAside
-    OtherHere = 4,
-    Unplaced = 5,        // it names a record neither copy has, or none where it must
-    Elsewhere = 6,       // see SetAside
-};
-
-// The record-by-record plan of one table: each received version, the row
-// that carries it (the first of its key), whether the record is here, and
-// its Decision.
-void fillPlan(sqlite3* db, const Plan& p, int i, int ours)
-{
-    const QString& table = p.tables[i];
-    const QVector<Column>& cols = p.columns[table];
-    const QString key = quoted(cols[0].name);
-    const QString plan = planOf(i);
-    exec(db, "DELETE FROM temp.merge_rows");
-    exec(db, QString("INSERT OR IGNORE INTO temp.merge_rows SELECT %1, rowid FROM %2 ORDER BY rowid").arg(key, rep(table)));
-    exec(db, QString("DROP TABLE IF EXISTS %1").arg(plan));
-    exec(db, QString("CREATE TEMP TABLE %1 (id INTEGER PRIMARY KEY, stamp TEXT, copy INTEGER, rid INTEGER, "
-                     "here INTEGER, decision INTEGER)")
-                 .arg(plan.mid(5)));
-    // What cannot be there is not looked for, row after row.
-    auto any = [db](const QString& sql, const QString& name) {
-        Statement s(db, sql);
-        if (s.parameters() > 0)
-            s.bind(1, name);
-        return s.step();
-    };
-    auto deletedHere = [&](const QString& name) {
-        return any(QString("SELECT 1 FROM main.SYNCHRO WHERE SYNCHRO_TABLE = ? AND SYNCHRO_ACTION IN (3, %1) LIMIT 1")
-                       .arg(kReceivedDeletion),
-                   name);
-    };
-    const bool anyAside = any("SELECT 1 FROM temp.merge_foreign LIMIT 1", QString());
-    QStringList orphan, nowhere, foreign;
-    if (anyAside)
-        foreign << "(SELECT f.why FROM temp.merge_foreign f WHERE f.t = ?1 AND f.id = v.VERSION_RECORDID)";
-    for (const records::KeyReference& r : records::keyReferences()) {
-        if (table != QLatin1String(r.table))
-            continue;
-        if (deletedHere(QLatin1String(r.parent)))
-            orphan << QString("EXISTS (SELECT 1 FROM main.SYNCHRO s WHERE s.SYNCHRO_TABLE = '%1' AND "
-                              "s.SYNCHRO_RECORDID = d.%2 AND s.SYNCHRO_ACTION IN (3, %3))")
-                          .arg(QLatin1String(r.parent), quoted(r.column))
-                          .arg(kReceivedDeletion);
-        // A record that names one neither copy has (its parent came before
-        // it in this merge, if at all), or none where it must name one, would
-        // hang on nothing here: it is not taken, and may be when its parent
-        // comes. No key is ever 0.
-        const QString parentKey = columnsOf(db, "main", QLatin1String(r.parent)).value(0).name;
-        nowhere << QString("(%4 NOT EXISTS (SELECT 1 FROM %2 x WHERE x.%3 = d.%1))")
-                       .arg(quoted(r.column), mainTable(QLatin1String(r.parent)), quoted(parentKey),
-                            r.optional ? QString("d.%1 IS NOT NULL AND d.%1 <> 0 AND").arg(quoted(r.column))
-                                       : QString("d.%1 IS NULL OR").arg(quoted(r.column)));
-        if (anyAside)
-            foreign << QString("(SELECT f.why FROM temp.merge_foreign f WHERE f.t = '%1' AND f.id = d.%2)")
-                           .arg(QLatin1String(r.parent), quoted(r.column));
-    }
-    // Set aside, with the record it names when that is.
-    const QString why = foreign.isEmpty() ? QString()
-                        : foreign.size() == 1 ? foreign[0]
-                                              : "coalesce(" + foreign.join(", ") + ")";
-    const QString setAsideCase = why.isEmpty() ? QString()
-                                               : QString("WHEN %1 IS NOT NULL THEN CASE %1 WHEN %2 THEN %3 WHEN %4 "
-                                                         "THEN %5 ELSE %6 END ")
-                                                     .arg(why)
-                                                     .arg(HeldBack)
-                                                     .arg(HeldBackHere)
-                                                     .arg(OtherRecord)
-                                                     .arg(OtherHere)
-                                                     .arg(Elsewhere);
-    const QString here = any(QString("SELECT 1 FROM %1 LIMIT 1").arg(mainTable(table)), table)
-                             ? QString("EXISTS (SELECT 1 FROM %1 l WHERE l.%2 = v.VERSION_RECORDID)")
-                                   .arg(mainTable(table), key)
-                             : QString("0");
-    const QString gone = deletedHere(table)
-                             ? QString("EXISTS (SELECT 1 FROM main.SYNCHRO s WHERE s.SYNCHRO_TABLE = ?1 AND "
-                                       "s.SYNCHRO_RECORDID = v.VERSION_RECORDID AND s.SYNCHRO_ACTION IN (3, %1))")
-                                   .arg(kReceivedDeletion)
-                             : QString("0");
-    const QString older =
-        any("SELECT 1 FROM main.SYNCHRO_VERSION WHERE VERSION_TABLE = ? LIMIT 1", table)
-            ? QString("EXISTS (SELECT 1 FROM main.SYNCHRO_VERSION h WHERE h.VERSION_TABLE = ?1 AND "
-                      "h.VERSION_RECORDID = v.VERSION_RECORDID AND ("
-                      "(h.VERSION_CHANGED IS NOT NULL AND (v.VERSION_STAMP < h.VERSION_CHANGED OR "
-                      " (v.VERSION_STAMP = h.VERSION_CHANGED AND v.VERSION_COPY <= ?2))) OR "
-                      "(h.VERSION_TAKEN IS NOT NULL AND (v.VERSION_STAMP < h.VERSION_TAKEN OR "
-                      " (v.VERSION_STAMP = h.VERSION_TAKEN AND v.VERSION_COPY <= h.VERSION_TAKENFROM)))))")
-            : QString("0");
-    const QString sql = QString("INSERT INTO %1 (id, stamp, copy, rid, here, decision) "
-                                "SELECT v.VERSION_RECORDID, v.VERSION_STAMP, v.VERSION_COPY, r.rid, %2, CASE "
-                                "  WHEN r.rid IS NULL THEN 0 %9WHEN %3 THEN 0 WHEN %4 THEN 2 WHEN %5 THEN 0 "
-                                "  WHEN %8 THEN 5 ELSE 1 END "
-                                "FROM %6 v LEFT JOIN temp.merge_rows r ON r.id = v.VERSION_RECORDID "
-                                "LEFT JOIN %7 d ON d.rowid = r.rid "
-                                "WHERE v.rowid BETWEEN ?3 AND ?4 AND v.VERSION_TABLE = ?1 AND "
-                                "v.VERSION_DELETED = 0")
-                            .arg(plan, here, gone, orphan.isEmpty() ? QString("0") : orphan.join(" OR "), older,
-                                 rep("Versions"), rep(table),
-                                 nowhere.isEmpty() ? QString("0") : nowhere.join(" OR "), setAsideCase);
-    try {
-        // ?2, this copy's number, is bound whether or not `older` reads it.
-        exec(db, sql, table, qint64(ours), p.versionRows.value(table).first, p.versionRows.value(table).second);
-    } catch (const ado::Error& e) {
-        if ((e.number() & 0xff) != SQLITE_CONSTRAINT)
-            throw;
-        Statement twice(db, QString("SELECT VERSION_RECORDID FROM %1 WHERE VERSION_TABLE = ? "
-                                    "GROUP BY 1 HAVING count(*) > 1")
-                                .arg(rep("Versions")));
-        twice.bind(1, table);
-        twice.step();
-        throw Failure(QString("The replica gives record %1 of table %2 two versions.  Nothing was changed.")
-                          .arg(twice.text(0), table));
-    }
-    Statement missing(db, QString("SELECT id FROM %1 WHERE rid IS NULL LIMIT 1").arg(plan));
-    if (missing.step())
-        throw Failure(QString("The replica has no record %1 of table %2 for its version.  Nothing was changed.")
-                          .arg(missing.text(0), table));
-}
-
-// Applies the replica inside the caller's transaction; counts into m.
-void applyPlan(ado::Connection& conn, const Plan& p, Merged& m, QStringList& pictures, Reporter& report)
-{
-    sqlite3* db = conn.handle();
-    Tombstones tombs(db);
-    const int ours = conn.copyNumber();
-    setAside(db, p);
-
-    // Deletions first, so what hangs on a deleted record is known below.
-    // They are read in one pass and taken table by table. A deletion of a
-    // record set aside is not about the one here.
-    struct Gone {
-        QString quotedKey;
-        qint64 id;
-        bool fits;
-        int asideAs;  // -1 when not set aside
-    };
-    QHash<QString, QVector<Gone>> deletions;
-    {
-        Statement s(db, QString("SELECT v.VERSION_TABLE, quote(v.VERSION_RECORDID), v.VERSION_RECORDID, %1, f.why FROM "
-                                "%2 v LEFT JOIN temp.merge_foreign f ON f.t = v.VERSION_TABLE AND f.id = "
-                                "v.VERSION_RECORDID WHERE v.VERSION_DELETED = 1 ORDER BY v.VERSION_RECORDID")
-                            .arg(fitsKey("v.VERSION_RECORDID"), rep("Versions")));
-        while (s.step())
-            deletions[s.text(0)].push_back(
-                {s.text(1), s.integer(2), s.integer(3) != 0, s.isNull(4) ? -1 : int(s.integer(4))});
-    }
-    for (const QString& table : p.tables) {
-        const QVector<Gone> gone = deletions.value(table);
-        for (const Gone& g : gone)
-            if (!g.fits)
-                badKey("Versions", "VERSION_RECORDID", g.quotedKey);
-        for (const Gone& g : gone) {
-            if (g.asideAs >= 0) {
-                m.heldBack += g.asideAs == HeldBack;
-                m.otherHere += g.asideAs == OtherRecord;
-                m.elsewhere += g.asideAs == HeldElsewhere;
-                continue;
-            }
-            if (exists(db, table, p.columns[table][0].name, g.id)) {
-                removeHere(conn, tombs, table, g.id, pictures);
-                ++m.applied;
-            } else {
-                tombs.add(table, g.id);
-            }
-        }
-    }
-
-    // A deletion taken keeps the mark of the record it was about, so a
-    // record the other copy later gives the same key is told apart from it.
-    if (!deletions.isEmpty())
-        exec(db, QString("INSERT OR IGNORE INTO main.SYNCHRO_ORIGIN (ORIGIN_TABLE, ORIGIN_RECORDID, ORIGIN_MARK) "
-                         "SELECT theirs.t, theirs.id, theirs.m FROM %1 v JOIN temp.merge_marks theirs ON theirs.t = "
-                         "v.VERSION_TABLE AND theirs.id = v.VERSION_RECORDID WHERE v.VERSION_DELETED = 1 AND NOT "
-                         "EXISTS (SELECT 1 FROM temp.merge_foreign f WHERE f.t = theirs.t AND f.id = theirs.id)")
-                     .arg(rep("Versions")));
-    exec(db, "DROP TABLE IF EXISTS temp.merge_rows");
-    exec(db, "CREATE TEMP TABLE merge_rows (id INTEGER PRIMARY KEY, rid INTEGER)");
-    for (int i = 0; i < p.tables.size(); ++i) {
-        const QString& table = p.tables[i];
-        report(QString(), 75 + percentOf(i, p.tables.size()) / 4);
-        const QVector<Column>& cols = p.columns[table];
-        const QString key = quoted(cols[0].name);
-        const QString plan = planOf(i);
-        fillPlan(db, p, i, ours);
-
-        // Records whose parent was deleted here go the way of their parent.
-        {
-            QVector<qint64> orphans;
-            Statement s(db, QString("SELECT id FROM %1 WHERE decision = 2 ORDER BY id").arg(plan));
-            while (s.step())
-                orphans << s.integer(0);
-            for (qint64 id : orphans) {
-                if (exists(db, table, cols[0].name, id))
-                    removeHere(conn, tombs, table, id, pictures);
-                tombs.add(table, id);
-            }
-        }
-
-        // The rows taken carry their keys and were checked to hold values in
-        // their stored form, so the connection's write rules have nothing to
-        // do for them; a currency is checked for its range only, so a table
-        // with one keeps the rules, which round it.
-        QStringList vouched = {"SYNCHRO_VERSION", "SYNCHRO_ORIGIN"};
-        if (std::none_of(cols.begin(), cols.end(), [](const Column& c) {
-                return ado::convert::kindOfDeclaredType(c.type) == ado::ColumnKind::Currency;
-            }))
-            vouched << table;
-        int remembered = 0;
-        conn.withoutWriteRules(vouched, [&] {
-            const QString taken = QString("SELECT p.id AS nuptaro_id, r.* FROM %1 p JOIN %2 r ON r.rowid = p.rid "
-                                          "WHERE p.decision = 1 AND p.here = 1")
-                                      .arg(plan, rep(table));
-            if (cols.size() > 1 && Statement(db, QString("SELECT 1 FROM %1 WHERE decision = 1 AND here = 1 LIMIT 1")
-                                                         .arg(plan))
-                                           .step()) {
-                QStringList sets;
-                for (int c = 1; c < cols.size(); ++c)
-                    sets << QString("%1 = src.%1").arg(quoted(cols[c].name));
-                Statement update(db, QString("UPDATE %1 SET %2 FROM (%3) AS src WHERE %4.%5 = src.nuptaro_id")
-                                         .arg(mainTable(table), sets.join(", "), taken, quoted(table), key));
-                update.run();
-            }
-            const QStringList names = namesOf(cols);
-            QStringList fromR;
-            for (const QString& n : names)
-                fromR << "r." + n;
-            Statement insert(db, QString("INSERT INTO %1 (%2) SELECT %3 FROM %4 p JOIN %5 r ON r.rowid = p.rid WHERE "
-                                         "p.decision = 1 AND p.here = 0 ORDER BY p.id")
-                                     .arg(mainTable(table), names.join(", "), fromR.join(", "), plan, rep(table)));
-            insert.run();
-
-            Statement remember(db, QString("INSERT INTO main.SYNCHRO_VERSION (VERSION_TABLE, VERSION_RECORDID, "
-                                           "VERSION_TAKEN, VERSION_TAKENFROM) SELECT ?1, id, stamp, copy FROM %1 WHERE "
-                                           "decision = 1 ON CONFLICT (VERSION_TABLE, VERSION_RECORDID) DO UPDATE SET "
-                                           "VERSION_TAKEN = excluded.VERSION_TAKEN, "
-                                           "VERSION_TAKENFROM = excluded.VERSION_TAKENFROM")
-                                       .arg(plan));
-            remember.bind(1, table);
-            remember.run();
-            remembered = remember.changes();
-            // A record taken keeps the mark it came with.
-            Statement marks(db, QString("INSERT OR IGNORE INTO main.SYNCHRO_ORIGIN (ORIGIN_TABLE, ORIGIN_RECORDID, "
-                                        "ORIGIN_MARK) SELECT ?1, p.id, theirs.m FROM %1 p CROSS JOIN temp.merge_marks "
-                                        "theirs ON theirs.t = ?1 AND theirs.id = p.id WHERE p.decision = 1")
-                                    .arg(plan));
-            marks.bind(1, table);
-            marks.run();
-        });
-        m.applied += remembered;
-        Statement aside(db, QString("SELECT count(*) FILTER (WHERE decision = %1), count(*) FILTER (WHERE decision = "
-                                    "%2), count(*) FILTER (WHERE decision = %3), count(*) FILTER (WHERE decision = %4) "
-                                    "FROM %5")
-                                .arg(HeldBackHere)
-                                .arg(OtherHere)
-                                .arg(Elsewhere)
-                                .arg(Unplaced)
-                                .arg(plan));
-        aside.step();
-        m.heldBack += int(aside.integer(0));
-        m.otherHere += int(aside.integer(1));
-        m.elsewhere += int(aside.integer(2));
-        m.unplaced += int(aside.integer(3));
-    }
-    m.skipped = int(p.records) - m.applied;
+    return QString("(v.VERSION_COPY = %1 OR v.VERSION_COPY IN (SELECT PARTNER_NUMBER FROM main.SYNCHRO_PARTNER))")
+        .arg(p.sender);
 }
 
 }  // namespace
 
-Merged Synchronize(ado::Connection& conn, const QString& replicaPath, const Progress& progress, SameNumber same)
+// ------------------------------------------------------------------ 3. Map
+
+void mapOrigins(ado::Connection& conn, const Plan& p)
+{
+    sqlite3* db = conn.handle();
+    exec(db, "DROP TABLE IF EXISTS temp.merge_map");
+    exec(db, "CREATE TEMP TABLE merge_map (t TEXT, sid INTEGER, origin INTEGER, lid INTEGER, PRIMARY KEY (t, sid)) "
+             "WITHOUT ROWID");
+    exec(db, QString("INSERT OR IGNORE INTO temp.merge_map SELECT o.ORIGIN_TABLE, o.ORIGIN_RECORDID, o.ORIGIN_MARK, "
+                     "(SELECT mine.ORIGIN_RECORDID FROM main.SYNCHRO_ORIGIN mine WHERE mine.ORIGIN_TABLE = "
+                     "o.ORIGIN_TABLE AND mine.ORIGIN_MARK = o.ORIGIN_MARK ORDER BY mine.ORIGIN_RECORDID DESC LIMIT 1) "
+                     "FROM %1 o")
+                 .arg(p.origins));
+    // A row of the template's range this copy never logged has its key as
+    // its origin without a row that says so.
+    const QSet<QString> existing = tablesOf(db, "main");
+    QStringList named;
+    {
+        Statement s(db, QString("SELECT DISTINCT t FROM temp.merge_map WHERE lid IS NULL AND origin BETWEEN 1 AND %1")
+                            .arg(ado::Connection::kKeyRange - 1));
+        while (s.step())
+            named << s.text(0);
+    }
+    for (const QString& t : named) {
+        if (!travellingTables().contains(t) || !existing.contains(t))
+            continue;
+        const QString key = quoted(conn.keyColumn(t));
+        const QString unmarked = QString("t = ?1 AND lid IS NULL AND origin = sid AND sid BETWEEN 1 AND %1 AND EXISTS "
+                                         "(SELECT 1 FROM %2 x WHERE x.%3 = sid) AND NOT EXISTS (SELECT 1 FROM "
+                                         "main.SYNCHRO_ORIGIN m WHERE m.ORIGIN_TABLE = ?1 AND m.ORIGIN_RECORDID = sid)")
+                                     .arg(ado::Connection::kKeyRange - 1)
+                                     .arg(mainTable(t), key);
+        exec(db, QString("INSERT OR IGNORE INTO main.SYNCHRO_ORIGIN SELECT t, sid, sid FROM temp.merge_map WHERE %1")
+                     .arg(unmarked),
+             t);
+        exec(db, QString("UPDATE temp.merge_map SET lid = sid WHERE t = ?1 AND lid IS NULL AND origin = sid AND EXISTS "
+                         "(SELECT 1 FROM main.SYNCHRO_ORIGIN m WHERE m.ORIGIN_TABLE = ?1 AND m.ORIGIN_RECORDID = sid "
+                         "AND m.ORIGIN_MARK = sid)"),
+             t);
+    }
+}
+
+// ------------------------------------------------------------------ 4. Deletions
+
+void takeDeletions(ado::Connection& conn, const Plan& p, Merged& m, QStringList& pictures, Reporter& report)
+{
+    sqlite3* db = conn.handle();
+    Tombstones tombs(db);
+    struct Gone {
+        QString table;
+        qint64 origin;
+        bool known;
+        qint64 lid;
+        Version v;
+    };
+    std::vector<Gone> gone;
+    {
+        Statement s(db, QString("SELECT v.VERSION_TABLE, mp.origin, mp.lid IS NOT NULL, mp.lid, v.VERSION_STAMP, "
+                                "v.VERSION_COPY, v.VERSION_SEQ FROM %1 v JOIN temp.merge_map mp ON mp.t = "
+                                "v.VERSION_TABLE AND mp.sid = v.VERSION_RECORDID WHERE v.VERSION_COLUMN = '' AND "
+                                "v.VERSION_DELETED = 1")
+                            .arg(p.versions));
+        while (s.step())
+            gone.push_back({s.text(0), s.integer(1), s.integer(2) != 0, s.integer(3),
+                            {s.text(4), s.integer(5), s.integer(6), false, true}});
+    }
+    std::stable_sort(gone.begin(), gone.end(), [](const Gone& a, const Gone& b) {
+        return travellingTables().indexOf(a.table) < travellingTables().indexOf(b.table);
+    });
+    qint64 done = 0;
+    for (const Gone& g : gone) {
+        report(QString(), 30 + int(10 * ++done / qint64(gone.size())));
+        if (!g.known) {
+            tombs.remember(g.table, g.origin, g.v);
+            continue;
+        }
+        if (rowExists(db, g.table, conn.keyColumn(g.table), g.lid)) {
+            if (g.table == "GIFT")
+                pictures << conn.scalar("SELECT GIFT_IMAGE FROM main.GIFT WHERE GIFT_ID = ?", {g.lid}).toString();
+            // What hangs on it goes with it, remembered as deleted alike.
+            records::deleteWithCascade(conn, g.table, g.lid,
+                                       [&](const records::RemovedRow& r) { tombs.add(r.table, r.key, g.v); });
+            ++m.deleted;
+        } else if (!deletedHere(db, g.table, g.lid)) {
+            tombs.add(g.table, g.lid, g.v);
+        }
+    }
+}
+
+// ------------------------------------------------------------------ 5. New records
+
+void addNewRecords(ado::Connection& conn, const Plan& p, Merged& m, Reporter& report)
+{
+    sqlite3* db = conn.handle();
+    Tombstones tombs(db);
+    const QSet<qint64> numbers = ourNumbers(conn);
+    enum State { Add = 0, WithParent = 1, Unplaced = 2, DeletedHere = 3, Here = 4 };
+    for (int i = 0; i < p.tables.size(); ++i) {
+        const QString& table = p.tables[i];
+        report(QString(), 40 + percentOf(i, p.tables.size()) / 5);
+        const QVector<Column>& cols = p.columns[table];
+        const QString key = quoted(cols[0].name);
+        exec(db, "DROP TABLE IF EXISTS temp.merge_new");
+        exec(db, "CREATE TEMP TABLE merge_new (sid INTEGER PRIMARY KEY, lid INTEGER, state INTEGER, origin INTEGER, "
+                 "stamp TEXT, copy INTEGER, seq INTEGER)");
+        // Each record carried whole (not as its deletion): here, deleted
+        // here, or to be added.
+        exec(db, QString("INSERT INTO temp.merge_new SELECT mp.sid, mp.lid, CASE WHEN mp.lid IS NULL THEN %1 WHEN EXISTS "
+                         "(SELECT 1 FROM %2 x WHERE x.%3 = mp.lid) THEN %4 WHEN EXISTS (SELECT 1 FROM "
+                         "main.SYNCHRO_FIELD d WHERE d.FIELD_TABLE = ?1 AND d.FIELD_RECORDID = mp.lid AND d.FIELD_COLUMN "
+                         "= '' AND d.FIELD_DELETED = 1) THEN %5 ELSE %1 END, mp.origin, w.VERSION_STAMP, "
+                         "w.VERSION_COPY, w.VERSION_SEQ FROM temp.merge_rows r JOIN temp.merge_map mp ON mp.t = ?1 AND "
+                         "mp.sid = r.sid JOIN %6 w ON w.VERSION_TABLE = ?1 AND w.VERSION_RECORDID = r.sid AND "
+                         "w.VERSION_COLUMN = '' AND w.VERSION_DELETED = 0 WHERE r.t = ?1")
+                     .arg(Add)
+                     .arg(mainTable(table), key)
+                     .arg(Here)
+                     .arg(DeletedHere)
+                     .arg(p.versions),
+             table);
+        m.deletedHere += exec(db, QString("DELETE FROM temp.merge_new WHERE state = %1").arg(DeletedHere));
+        exec(db, QString("DELETE FROM temp.merge_new WHERE state = %1").arg(Here));
+        // The records they name: one deleted here takes them along, one
+        // that no copy has leaves them out for now.
+        for (const records::KeyReference& r : records::keyReferences()) {
+            if (table != QLatin1String(r.table))
+                continue;
+            const QString col = quoted(r.column);
+            const QString parentKey = quoted(conn.keyColumn(QLatin1String(r.parent)));
+            const QString named = QString("(SELECT x.%1 FROM temp.merge_rows rr JOIN %2 x ON x.rowid = rr.rid WHERE "
+                                          "rr.t = ?1 AND rr.sid = merge_new.sid)")
+                                      .arg(col, rep(table));
+            const QString none = r.optional ? QString("(%1 IS NULL OR %1 = 0)").arg(named) : QString("0");
+            const QString parent = QString("(SELECT pm.lid FROM temp.merge_map pm WHERE pm.t = ?2 AND pm.sid = %1)").arg(named);
+            exec(db, QString("UPDATE temp.merge_new SET state = CASE WHEN %1 THEN state WHEN %2 IS NULL THEN %3 WHEN "
+                             "EXISTS (SELECT 1 FROM %4 y WHERE y.%5 = %2) THEN state WHEN EXISTS (SELECT 1 FROM "
+                             "main.SYNCHRO_FIELD d WHERE d.FIELD_TABLE = ?2 AND d.FIELD_RECORDID = %2 AND "
+                             "d.FIELD_COLUMN = '' AND d.FIELD_DELETED = 1) THEN %6 ELSE %3 END WHERE state = %7")
+                         .arg(none, parent)
+                         .arg(Unplaced)
+                         .arg(mainTable(QLatin1String(r.parent)), parentKey)
+                         .arg(WithParent)
+                         .arg(Add),
+                 table, QString(r.parent));
+        }
+        m.unplaced += exec(db, QString("DELETE FROM temp.merge_new WHERE state = %1").arg(Unplaced));
+        {
+            std::vector<std::pair<qint64, Version>> withParent;
+            Statement s(db, QString("SELECT origin, stamp, copy, seq FROM temp.merge_new WHERE state = %1").arg(WithParent));
+            while (s.step())
+                withParent.push_back({s.integer(0), {s.text(1), s.integer(2), s.integer(3), false, true}});
+            for (const auto& [origin, v] : withParent)
+                tombs.remember(table, origin, v);
+            m.goneWithParent += int(withParent.size());
+        }
+        // Keys: the sender's where this copy never gave out or held it (a
+        // record this copy forgot keeps its own), else new ones of its range.
+        exec(db, QString("UPDATE temp.merge_new SET lid = sid WHERE state = %1 AND lid IS NULL AND sid / %2 NOT IN "
+                         "(SELECT value FROM json_each(?2)) AND NOT EXISTS (SELECT 1 FROM %3 x WHERE x.%4 = sid) AND "
+                         "NOT EXISTS (SELECT 1 FROM main.SYNCHRO_ORIGIN o WHERE o.ORIGIN_TABLE = ?1 AND "
+                         "o.ORIGIN_RECORDID = sid)")
+                     .arg(Add)
+                     .arg(ado::Connection::kKeyRange)
+                     .arg(mainTable(table), key),
+             table, ado::jsonKeys(QList<qint64>(numbers.begin(), numbers.end())));
+        const qint64 fresh =
+            conn.scalar(QString("SELECT count(*) FROM temp.merge_new WHERE state = %1 AND lid IS NULL").arg(Add)).toLongLong();
+        if (fresh > 0)
+            exec(db, QString("UPDATE temp.merge_new SET lid = ?1 + n.k - 1 FROM (SELECT sid AS s, row_number() OVER "
+                             "(ORDER BY sid) AS k FROM temp.merge_new WHERE state = %1 AND lid IS NULL) n WHERE sid = "
+                             "n.s")
+                         .arg(Add),
+                 conn.reserveKeys(table, fresh));
+
+        QStringList names, values, joins;
+        for (int c = 0; c < cols.size(); ++c) {
+            names << quoted(cols[c].name);
+            values << (c == 0 ? QString("n.lid") : "r." + quoted(cols[c].name));
+        }
+        int j = 0;
+        for (const records::KeyReference& r : records::keyReferences()) {
+            if (table != QLatin1String(r.table))
+                continue;
+            const int c = int(std::find_if(cols.begin(), cols.end(), [&r](const Column& x) {
+                              return x.name.compare(QLatin1String(r.column), Qt::CaseInsensitive) == 0;
+                          }) - cols.begin());
+            const QString alias = QString("p%1").arg(++j);
+            joins << QString("LEFT JOIN temp.merge_map %1 ON %1.t = '%2' AND %1.sid = r.%3")
+                         .arg(alias, QLatin1String(r.parent), quoted(r.column));
+            values[c] = QString("CASE WHEN %1.lid IS NULL THEN r.%2 ELSE %1.lid END").arg(alias, quoted(r.column));
+        }
+        const int added = exec(db, QString("INSERT INTO %1 (%2) SELECT %3 FROM temp.merge_new n JOIN temp.merge_rows rr ON "
+                                           "rr.t = ?1 AND rr.sid = n.sid JOIN %4 r ON r.rowid = rr.rid %5 WHERE n.state "
+                                           "= %6 ORDER BY n.lid")
+                                       .arg(mainTable(table), names.join(", "), values.join(", "), rep(table),
+                                            joins.join(' '))
+                                       .arg(Add),
+                               table);
+        m.added += added;
+        exec(db, QString("INSERT OR REPLACE INTO main.SYNCHRO_FIELD (FIELD_TABLE, FIELD_RECORDID, FIELD_COLUMN, "
+                         "FIELD_STAMP, FIELD_COPY, FIELD_SEQ, FIELD_FROMSEQ, FIELD_DELETED) SELECT ?1, n.lid, "
+                         "v.VERSION_COLUMN, v.VERSION_STAMP, v.VERSION_COPY, NULL, v.VERSION_SEQ, 0 FROM temp.merge_new n "
+                         "JOIN %1 v ON v.VERSION_TABLE = ?1 AND v.VERSION_RECORDID = n.sid WHERE n.state = %2")
+                     .arg(p.versions)
+                     .arg(Add),
+             table);
+        exec(db, QString("INSERT OR IGNORE INTO main.SYNCHRO_ORIGIN (ORIGIN_TABLE, ORIGIN_RECORDID, ORIGIN_MARK) SELECT "
+                         "?1, lid, origin FROM temp.merge_new WHERE state = %1")
+                     .arg(Add),
+             table);
+        exec(db, QString("UPDATE temp.merge_map SET lid = n.lid FROM temp.merge_new n WHERE merge_map.t = ?1 AND "
+                         "merge_map.sid = n.sid AND n.state = %1")
+                     .arg(Add),
+             table);
+    }
+    exec(db, "DROP TABLE IF EXISTS temp.merge_new");
+}
+
+// ------------------------------------------------------------------ 6. Columns
+
+namespace {
+
+// The columns of one table's records here that take received versions.
+class ColumnTaker {
+public:
+    ColumnTaker(ado::Connection& conn, const Plan& p, const QString& table)
+        : db_(conn.handle()), p_(p), table_(table), cols_(p.columns[table]),
+          received_(db_, QString("SELECT VERSION_COLUMN, VERSION_STAMP, VERSION_COPY, VERSION_SEQ FROM %1 WHERE "
+                                 "VERSION_TABLE = ?1 AND VERSION_RECORDID = ?2")
+                             .arg(p.versions)),
+          local_(db_, "SELECT FIELD_COLUMN, FIELD_STAMP, FIELD_COPY, coalesce(FIELD_SEQ, FIELD_FROMSEQ), FIELD_SEQ IS NOT "
+                      "NULL FROM main.SYNCHRO_FIELD WHERE FIELD_TABLE = ?1 AND FIELD_RECORDID = ?2"),
+          theirRow_(db_, QString("SELECT * FROM %1 WHERE rowid = ?1").arg(rep(table))),
+          ourRow_(db_, QString("SELECT * FROM %1 WHERE %2 = ?1").arg(mainTable(table), quoted(cols_[0].name))),
+          take_(db_, "INSERT OR REPLACE INTO main.SYNCHRO_FIELD (FIELD_TABLE, FIELD_RECORDID, FIELD_COLUMN, FIELD_STAMP, "
+                     "FIELD_COPY, FIELD_SEQ, FIELD_FROMSEQ, FIELD_DELETED) VALUES (?1, ?2, ?3, ?4, ?5, NULL, ?6, 0)"),
+          older_(db_, "DELETE FROM main.SYNCHRO_FIELD WHERE FIELD_TABLE = ?1 AND FIELD_RECORDID = ?2 AND FIELD_COLUMN <> '' "
+                      "AND (FIELD_STAMP < ?3 OR (FIELD_STAMP = ?3 AND FIELD_COPY < ?4))"),
+          parent_(db_, "SELECT lid FROM temp.merge_map WHERE t = ?1 AND sid = ?2")
+    {
+        for (const records::KeyReference& r : records::keyReferences())
+            if (table == QLatin1String(r.table))
+                for (int c = 1; c < cols_.size(); ++c)
+                    if (cols_[c].name.compare(QLatin1String(r.column), Qt::CaseInsensitive) == 0)
+                        parents_.insert(c, QLatin1String(r.parent));
+        senderNumbers_ << p.sender;
+        for (qint64 n : numbersIn(db_, "SELECT PARTNER_NUMBER FROM main.SYNCHRO_PARTNER"))
+            senderNumbers_ << n;
+    }
+
+    // Takes the columns of record `lid` (the sender's `sid`, its row `rid`)
+    // whose received versions are newer; true when one was taken.
+    bool merge(qint64 sid, qint64 lid, qint64 rid, Merged& m)
+    {
+        std::map<QString, Version> theirs = versions(received_, sid, false);
+        std::map<QString, Version> ours = versions(local_, lid, true);
+        const Version theirWhole = theirs[QString()], ourWhole = ours[QString()];
+        theirRow_.bind(1, rid);
+        ourRow_.bind(1, lid);
+        if (!theirRow_.step() || !ourRow_.step()) {
+            theirRow_.reset();
+            ourRow_.reset();
+            return false;
+        }
+        QVector<int> taken;
+        QVector<QVariant> values;
+        QVector<Version> with;
+        bool partial = false;  // a newer column left as it is: its record is not here
+        for (int c = 1; c < cols_.size(); ++c) {
+            const QString& name = cols_[c].name;
+            const Version mine = effective(ours, name, ourWhole);
+            const Version recv = effective(theirs, name, theirWhole);
+            QVariant value = theirRow_.value(c);
+            bool placed = true;
+            if (parents_.contains(c) && !value.isNull() && value.toLongLong() != 0) {
+                parent_.bind(1, parents_[c]);
+                parent_.bind(2, value.toLongLong());
+                placed = parent_.step() && !parent_.isNull(0);
+                if (placed)
+                    value = parent_.integer(0);
+                parent_.reset();
+            }
+            const bool differs = !sameValue(value, ourRow_.value(c));
+            // Both copies changed it since they last had each other's change.
+            if (differs && !sameVersion(mine, recv) && mine.own && mine.seq > p_.acked && !recv.own &&
+                senderNumbers_.contains(recv.copy) && recv.seq > p_.heldOfSender)
+                ++m.bothChanged;
+            if (!isNewer(recv, mine))
+                continue;
+            if (!placed) {
+                partial = true;
+                continue;
+            }
+            taken << c;
+            values << value;
+            with << recv;
+        }
+        theirRow_.reset();
+        ourRow_.reset();
+        // The whole version received, when newer, stands for every column
+        // this copy did not change since.
+        const bool wholeTaken = !partial && isNewer(theirWhole, ourWhole);
+        if (wholeTaken) {
+            older_.bind(1, table_);
+            older_.bind(2, lid);
+            older_.bind(3, theirWhole.stamp);
+            older_.bind(4, theirWhole.copy);
+            older_.run();
+            remember(lid, QString(), theirWhole);
+        }
+        if (taken.isEmpty())
+            return false;
+        QStringList sets;
+        for (int c : taken)
+            sets << quoted(cols_[c].name) + " = ?";
+        Statement update(db_, QString("UPDATE %1 SET %2 WHERE %3 = ?").arg(mainTable(table_), sets.join(", "),
+                                                                            quoted(cols_[0].name)));
+        int k = 0;
+        for (const QVariant& v : values)
+            bindValue(update, ++k, v);
+        update.bind(++k, lid);
+        update.run();
+        for (int i = 0; i < taken.size(); ++i)
+            if (!(wholeTaken && sameVersion(with[i], theirWhole)))
+                remember(lid, cols_[taken[i]].name, with[i]);
+        return true;
+    }
+
+private:
+    std::map<QString, Version> versions(Statement& s, qint64 id, bool local)
+    {
+        std::map<QString, Version> out;
+        s.bind(1, table_);
+        s.bind(2, id);
+        while (s.step())
+            out[s.text(0)] = {s.text(1), s.integer(2), s.integer(3), local && s.integer(4) != 0, true};
+        s.reset();
+        return out;
+    }
+    static Version effective(const std::map<QString, Version>& all, const QString& column, const Version& whole)
+    {
+        const auto found = all.find(column);
+        return found != all.end() && isNewer(found->second, whole) ? found->second : whole;
+    }
+    static bool sameValue(const QVariant& a, const QVariant& b)
+    {
+        if (a.isNull() || b.isNull())
+            return a.isNull() == b.isNull();
+        if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString)
+            return a.typeId() == b.typeId() && a.toString() == b.toString();
+        if (a.typeId() == QMetaType::QByteArray || b.typeId() == QMetaType::QByteArray)
+            return a.toByteArray() == b.toByteArray();
+        return a.toDouble() == b.toDouble();
+    }
+    static void bindValue(Statement& s, int i, const QVariant& v)
+    {
+        sqlite3_stmt* st = s.handle();
+        if (v.isNull())
+            sqlite3_bind_null(st, i);
+        else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
+            sqlite3_bind_int64(st, i, v.toLongLong());
+        else if (v.typeId() == QMetaType::Double)
+            sqlite3_bind_double(st, i, v.toDouble());
+        else if (v.typeId() == QMetaType::QByteArray) {
+            const QByteArray b = v.toByteArray();
+            sqlite3_bind_blob(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        } else
+            s.bind(i, v.toString());
+    }
+    void remember(qint64 lid, const QString& column, const Version& v)
+    {
+        take_.bind(1, table_);
+        take_.bind(2, lid);
+        take_.bind(3, column);
+        take_.bind(4, v.stamp);
+        take_.bind(5, v.copy);
+        take_.bind(6, v.seq);
+        take_.run();
+    }
+
+    sqlite3* db_;
+    const Plan& p_;
+    QString table_;
+    const QVector<Column>& cols_;
+    QSet<qint64> senderNumbers_;
+    QHash<int, QString> parents_;
+    Statement received_, local_, theirRow_, ourRow_, take_, older_, parent_;
+};
+
+}  // namespace
+
+void takeColumns(ado::Connection& conn, const Plan& p, Merged& m, Reporter& report)
+{
+    sqlite3* db = conn.handle();
+    for (int i = 0; i < p.tables.size(); ++i) {
+        const QString& table = p.tables[i];
+        report(QString(), 60 + percentOf(i, p.tables.size()) / 5);
+        const QString key = quoted(p.columns[table][0].name);
+        // Only records with a version newer than this copy's of it are read
+        // one by one; the others cost one look each.
+        const QString newer = "(v.VERSION_STAMP > l.FIELD_STAMP OR (v.VERSION_STAMP = l.FIELD_STAMP AND v.VERSION_COPY > "
+                              "l.FIELD_COPY))";
+        Statement s(db, QString("SELECT DISTINCT mp.sid, mp.lid, rr.rid FROM temp.merge_rows rr JOIN temp.merge_map mp ON "
+                                "mp.t = ?1 AND mp.sid = rr.sid JOIN %1 x ON x.%2 = mp.lid JOIN %3 v ON v.VERSION_TABLE = "
+                                "?1 AND v.VERSION_RECORDID = rr.sid AND v.VERSION_DELETED = 0 LEFT JOIN "
+                                "main.SYNCHRO_FIELD w ON w.FIELD_TABLE = ?1 AND w.FIELD_RECORDID = mp.lid AND "
+                                "w.FIELD_COLUMN = '' LEFT JOIN main.SYNCHRO_FIELD l ON l.FIELD_TABLE = ?1 AND "
+                                "l.FIELD_RECORDID = mp.lid AND l.FIELD_COLUMN = v.VERSION_COLUMN WHERE rr.t = ?1 AND "
+                                "(l.FIELD_STAMP IS NULL OR %4) AND (w.FIELD_STAMP IS NULL OR v.VERSION_STAMP > "
+                                "w.FIELD_STAMP OR (v.VERSION_STAMP = w.FIELD_STAMP AND v.VERSION_COPY > w.FIELD_COPY) OR "
+                                "v.VERSION_COLUMN = '')")
+                            .arg(mainTable(table), key, p.versions, newer));
+        s.bind(1, table);
+        std::vector<std::array<qint64, 3>> records;
+        while (s.step())
+            records.push_back({s.integer(0), s.integer(1), s.integer(2)});
+        if (records.empty())
+            continue;
+        ColumnTaker taker(conn, p, table);
+        for (const auto& [sid, lid, rid] : records)
+            if (taker.merge(sid, lid, rid, m))
+                ++m.changed;
+    }
+}
+
+// ------------------------------------------------------------------ 8. Remember
+
+void remember(ado::Connection& conn, const Plan& p, Merged& m)
+{
+    sqlite3* db = conn.handle();
+    conn.Execute("INSERT OR IGNORE INTO main.SYNCHRO_PARTNER (PARTNER_NUMBER) VALUES (?)", {p.sender});
+    m.partnerWentBack = p.wentBack;
+    if (p.moved)
+        m.partnerMoved = p.place.said();
+    if (p.earlierBuild)
+        return;
+    // The partner's line, as far as this copy holds it whole.
+    const qsizetype held = numbersIn(db, "SELECT REPLICA_MARK FROM main.SYNCHRO_PARTNER_REPLICA").size();
+    if (p.whole && (p.wentBack || p.line.size() >= held)) {
+        conn.Execute("DELETE FROM main.SYNCHRO_PARTNER_REPLICA");
+        for (qsizetype i = 0; i < p.line.size(); ++i)
+            conn.Execute("INSERT INTO main.SYNCHRO_PARTNER_REPLICA (REPLICA_MARK, REPLICA_COMPUTER, REPLICA_SEQ, "
+                         "REPLICA_FOLDER) VALUES (?, ?, ?, ?)",
+                         {p.line.marks[i], p.place.computer, p.line.seqs[i], p.place.folder});
+    }
+    // What the partner merged whole of this copy's line.
+    conn.Execute("UPDATE main.SYNCHRO_REPLICA SET REPLICA_MERGED = (REPLICA_SEQ <= ?)", {p.acked});
+    if (p.wentBack) {
+        conn.Execute("INSERT OR IGNORE INTO main.SYNCHRO_BRANCH (BRANCH_MARK, BRANCH_KIND, BRANCH_FROM, BRANCH_UNTIL, "
+                     "BRANCH_COMPUTER, BRANCH_FOLDER) VALUES (?, 0, ?, ?, ?, ?)",
+                     {p.branchMark, p.branchFrom, modSynchro::currentEpoch(), p.branchPlace.computer,
+                      p.branchPlace.folder});
+        m.resent = conn.scalar("SELECT count(*) FROM (SELECT DISTINCT FIELD_TABLE, FIELD_RECORDID FROM "
+                               "main.SYNCHRO_FIELD WHERE FIELD_SEQ IS NULL AND FIELD_FROMSEQ > ? AND FIELD_COPY IN "
+                               "(SELECT PARTNER_NUMBER FROM main.SYNCHRO_PARTNER))",
+                               {p.branchFrom})
+                       .toInt();
+    }
+    // What went back to the partner has reached it.
+    conn.Execute("UPDATE main.SYNCHRO_BRANCH SET BRANCH_FROM = NULL WHERE BRANCH_KIND = 0 AND BRANCH_UNTIL <= ?",
+                 {p.acked});
+}
+
+void dropMergeTables(sqlite3* db)
+{
+    for (const char* t : {"merge_map", "merge_rows", "merge_new", "merge_origins", "merge_versions"})
+        exec(db, QString("DROP TABLE IF EXISTS temp.%1").arg(t));
+}
+
+}  // namespace synchro::detail
+
+namespace synchro {
+
+using namespace detail;
+
+Merged Synchronize(ado::Connection& conn, const QString& replicaPath, const Progress& progress, const Question& ask)
 {
     using modQVDatabase::dataFile;
     Reporter report(progress);
@@ -434,6 +607,11 @@ Merged Synchronize(ado::Connection& conn, const QString& replicaPath, const Prog
     if (sameFile(replicaPath, conn.path()))
         throw Failure("This is the working database itself.  Please choose the replica received from the other "
                       "user.  Nothing was changed.");
+    if (const QStringList open = editingWindows(); !open.isEmpty())
+        throw Failure(QString("These windows are open on records of the wedding: %1.  Please save or close them "
+                              "first, so that nothing typed there is written over what the replica brings.  Nothing "
+                              "was changed.")
+                          .arg(open.join(", ")));
 
     std::unique_ptr<Attached> attached;
     try {
@@ -444,33 +622,65 @@ Merged Synchronize(ado::Connection& conn, const QString& replicaPath, const Prog
         throw Failure(QString("The file %1 is not a replica of a Nuptaro database.  Nothing was changed.")
                           .arg(native(replicaPath)));
     }
-    const Plan plan = inspect(conn, replicaPath, same);
-    report(QString(), 25);
+    sqlite3* db = conn.handle();
+    Plan plan = inspect(conn, replicaPath);
+    identify(conn, plan, ask);
 
     // The copy of the database as it was replaces the one kept before only
     // once the merge has gone through.
     const QString before = dataFile(kBeforeMergeFile);
     const QString pending = before + ".next";
+    if (QFileInfo(before).isDir() || QFileInfo(pending).isDir())
+        throw Failure(QString("A copy of the working database is kept as %1 before every merge, and a folder of that "
+                              "name is in the way, so nothing was changed.")
+                          .arg(native(before)));
     try {
-        backupDatabase(conn.handle(), pending);
+        report(QString(), 20);
+        backupDatabase(db, pending);
+    } catch (const Cancelled&) {
+        QFile::remove(pending);
+        throw Failure("The synchronization was cancelled, and the working database was left as it was.");
     } catch (const ado::Error& e) {
         throw Failure(QString("A copy of the working database could not be kept as %1, so nothing was changed.\n\n%2")
                           .arg(native(before), e.description()));
     }
-    report(QString(), 50);
 
     Merged m;
-    m.items = int(plan.items);
+    m.received = int(plan.received);
+    m.earlierBuild = plan.earlierBuild;
     QStringList pictures;
     try {
         ado::Transaction tr(conn);
-        takeNumbers(conn, plan, m, report);
+        // Two copies of one file: this one takes a number of its own.
+        if (plan.sender == conn.copyNumber()) {
+            QSet<qint64> taken = ourNumbers(conn);
+            for (qint64 n : numbersIn(db, "SELECT PARTNER_NUMBER FROM main.SYNCHRO_PARTNER"))
+                taken << n;
+            int fresh = 0;
+            do
+                fresh = modQVDatabase::drawCopyNumber();
+            while (taken.contains(fresh));
+            conn.Execute("INSERT OR IGNORE INTO main.SYNCHRO_COPY (COPY_NUMBER) VALUES (?)", {conn.copyNumber()});
+            conn.setCopyNumber(fresh);
+            m.renumberedTo = fresh;
+        }
         // The other copy's keys must not move this copy's counters.
         const QMap<QString, qint64> counters = conn.keyCounters();
-        applyPlan(conn, plan, m, pictures, report);
+        mapOrigins(conn, plan);
+        takeDeletions(conn, plan, m, pictures, report);
+        QStringList vouched = {"SYNCHRO_FIELD", "SYNCHRO_ORIGIN"};
+        for (const QString& t : plan.tables)
+            if (std::none_of(plan.columns[t].begin(), plan.columns[t].end(), [](const Column& c) {
+                    return ado::convert::kindOfDeclaredType(c.type) == ado::ColumnKind::Currency;
+                }))
+                vouched << t;
+        conn.withoutWriteRules(vouched, [&] {
+            addNewRecords(conn, plan, m, report);
+            takeColumns(conn, plan, m, report);
+        });
+        report(QString(), 85);
         keepSeatingRules(conn, m);
-        for (qint64 n : plan.senderNumbers)
-            conn.Execute("INSERT OR IGNORE INTO main.SYNCHRO_PARTNER (PARTNER_NUMBER) VALUES (?)", {n});
+        remember(conn, plan, m);
         const QMap<QString, qint64> after = conn.keyCounters();
         for (auto it = after.begin(); it != after.end(); ++it) {
             if (!counters.contains(it.key()))
@@ -478,15 +688,19 @@ Merged Synchronize(ado::Connection& conn, const QString& replicaPath, const Prog
             else if (counters.value(it.key()) != it.value())
                 conn.Execute("UPDATE sqlite_sequence SET seq = ? WHERE name = ?", {counters.value(it.key()), it.key()});
         }
-        if (plan.partnerWentBack)
-            m.resent = resendLost(conn);
-        keepPartnerLineage(conn, plan);
+        report(QString(), 95);
         tr.commit();
+    } catch (const Cancelled&) {
+        QFile::remove(pending);
+        dropMergeTables(db);
+        throw Failure("The synchronization was cancelled, and the working database was left as it was.");
     } catch (const Failure&) {
         QFile::remove(pending);
-        throw;  // a refusal found record by record: rolled back, nothing changed
+        dropMergeTables(db);
+        throw;
     } catch (const std::exception& e) {
         QFile::remove(pending);
+        dropMergeTables(db);
         const auto* error = dynamic_cast<const ado::Error*>(&e);
         const QString detail = !error                ? QString(e.what())
                                : ado::isBusy(*error) ? ado::inUseElsewhere(native(conn.path()))
@@ -494,71 +708,73 @@ Merged Synchronize(ado::Connection& conn, const QString& replicaPath, const Prog
         throw Failure(QString("The synchronization failed, and the working database was left as it was.\n\n%1")
                           .arg(detail));
     }
-    for (int i = 0; i < plan.tables.size(); ++i)
-        exec(conn.handle(), QString("DROP TABLE IF EXISTS %1").arg(planOf(i)));
-    exec(conn.handle(), "DROP TABLE IF EXISTS temp.merge_copies");
-    exec(conn.handle(), "DROP TABLE IF EXISTS temp.merge_tables");
-    exec(conn.handle(), "DROP TABLE IF EXISTS temp.merge_rows");
-    forgetTheirMarks(conn.handle());
-    for (const char* t : {"merge_theirs", "merge_foreign", "merge_keys", "merge_moves", "merge_before"})
-        exec(conn.handle(), QString("DROP TABLE IF EXISTS temp.%1").arg(t));
+    dropMergeTables(db);
     attached->detach();
     {
         std::error_code ec;
         fs::rename(fsPath(pending), fsPath(before), ec);
+        m.beforeKept = !ec;
     }
     for (const QString& picture : pictures)
         if (!picture.isEmpty())
             records::removeGiftPicture(picture);
-    report(QString("Successfully synchronized %1 items.").arg(m.items), 100);
+    if (progress)
+        progress(QString("Successfully synchronized %1 items.").arg(m.added + m.changed + m.deleted), 100);
     return m;
 }
 
 QString mergeSummary(const Merged& m)
 {
     QStringList parts;
-    const int ordinary = m.skipped - m.heldBack - m.otherHere - m.elsewhere - m.unplaced;
-    const QString held = "this copy already held those or newer ones, or had deleted their records.";
-    if (m.skipped > 0 && ordinary == m.skipped) {
-        parts << QString("%1 of the changes received were applied and %2 skipped: %3")
-                     .arg(m.applied)
-                     .arg(m.skipped)
-                     .arg(held);
-    } else if (m.skipped > 0) {
-        QString s = QString("%1 of the changes received were applied and %2 skipped.").arg(m.applied).arg(m.skipped);
-        if (m.heldBack > 0)
-            s += QString("  %1 of them the other copy added since the database file was copied, under keys that this "
-                         "copy gives out too: they come with the other copy's next replica, once it has taken a new "
-                         "copy number.")
-                     .arg(m.heldBack);
-        if (m.otherHere > 0)
-            s += QString("  %1 of them name records under keys that name other records here; those were left as "
-                         "they are.")
-                     .arg(m.otherHere);
-        if (m.elsewhere > 0)
-            s += QString("  %1 of them this copy holds under other keys; those were left as they are.")
-                     .arg(m.elsewhere);
-        if (m.unplaced > 0)
-            s += QString("  %1 of them name records that neither copy has, so they were left out.").arg(m.unplaced);
-        if (ordinary > 0)
-            s += QString("  The other %1 this copy already held, or newer ones, or had deleted.").arg(ordinary);
-        parts << s;
-    }
+    const auto count = [](int n, const char* one, const char* many) {
+        return n == 1 ? QString(one) : QString(many).arg(n);
+    };
+    QStringList done;
+    if (m.added > 0)
+        done << count(m.added, "1 record was added", "%1 records were added");
+    if (m.changed > 0)
+        done << count(m.changed, "1 record was changed", "%1 records were changed");
+    if (m.deleted > 0)
+        done << count(m.deleted, "1 record was deleted", "%1 records were deleted");
+    if (done.isEmpty())
+        parts << (m.received == 0 ? QString("The replica carried no changes.")
+                                  : QString("Nothing the replica carried was new to this copy."));
+    else
+        parts << done.join(", ") + '.';
+    if (m.bothChanged > 0)
+        parts << count(m.bothChanged, "1 value changed in both copies: the later change was kept.",
+                       "%1 values changed in both copies: the later change was kept.");
+    if (m.deletedHere > 0)
+        parts << count(m.deletedHere, "1 record received was deleted here before, so it was left out.",
+                       "%1 records received were deleted here before, so they were left out.");
+    if (m.goneWithParent > 0)
+        parts << count(m.goneWithParent,
+                       "1 record received belongs to a record deleted here, so it was left out with it.",
+                       "%1 records received belong to records deleted here, so they were left out with them.");
+    if (m.unplaced > 0)
+        parts << count(m.unplaced, "1 record received names a record that neither copy has, so it was left out.",
+                       "%1 records received name records that neither copy has, so they were left out.");
     if (const QString undone = undoneSummary(m); !undone.isEmpty())
         parts << undone;
-    if (m.movedAway > 0)
-        parts << QString("This copy's file was put back to an older one: %1 records added here since then had keys "
-                         "that the other copy holds other records under, and took new keys.")
-                     .arg(m.movedAway);
-    if (m.resent > 0)
-        parts << QString("The other copy's file was put back to an older one: this copy's next replica takes back "
-                         "to it %1 records and deletions it may have lost.")
-                     .arg(m.resent);
+    if (!m.partnerMoved.isEmpty())
+        parts << QString("From now on this copy exchanges its changes with the copy on %1.").arg(m.partnerMoved);
+    if (m.partnerWentBack)
+        parts << (m.resent > 0 ? count(m.resent,
+                                       "The other copy's file went back to an older one: this copy's next replica "
+                                       "takes back to it 1 record or deletion it may have lost.",
+                                       "The other copy's file went back to an older one: this copy's next replica "
+                                       "takes back to it %1 records and deletions it may have lost.")
+                               : QString("The other copy's file went back to an older one; it lost nothing this copy "
+                                         "holds."));
     if (m.renumberedTo > 0)
-        parts << (m.numberBack ? QString("This copy of the database has the copy number %1 again, the one it had "
-                                         "taken before its file was put back.")
-                               : QString("This copy of the database now has the copy number %1."))
+        parts << QString("This copy of the database now has the copy number %1, as the other copy had the same one.")
                      .arg(m.renumberedTo);
+    if (m.earlierBuild)
+        parts << "The replica was prepared by an earlier version of Nuptaro, so its records were taken whole.  Please "
+                 "ask the other user to update Nuptaro.";
+    if (!m.beforeKept)
+        parts << QString("The copy of the wedding as it was before this merge could not be kept as %1.")
+                     .arg(native(modQVDatabase::dataFile(kBeforeMergeFile)));
     return parts.join("\n\n");
 }
 

@@ -1,5 +1,7 @@
 #include "records/synchro_internal.h"
 
+#include "records/modSynchro.h"
+
 #include <QSet>
 
 #include <utility>
@@ -21,16 +23,17 @@ namespace synchro::detail {
 
 namespace {
 
-// The version of a record (alias v of SYNCHRO_VERSION) as a replica carries
-// it (see Prepare): this copy's latest change or the one it took, the newer;
-// ?1 is this copy's number. Records without one come last.
-QString versionColumns()
+// The latest version of a record (alias id of its key) of the table, and its
+// origin, as both copies hold them alike: what orders records that clash,
+// newest first. Records without one come last.
+QString versionColumns(const QString& table, const QString& id)
 {
-    const QString mine = "(v.VERSION_CHANGED IS NOT NULL AND (v.VERSION_TAKEN IS NULL OR v.VERSION_CHANGED > "
-                         "v.VERSION_TAKEN OR (v.VERSION_CHANGED = v.VERSION_TAKEN AND ?1 >= v.VERSION_TAKENFROM)))";
-    return QString("CASE WHEN %1 THEN v.VERSION_CHANGED ELSE coalesce(v.VERSION_TAKEN, '') END AS stamp, "
-                   "CASE WHEN %1 THEN ?1 ELSE coalesce(v.VERSION_TAKENFROM, 0) END AS copy")
-        .arg(mine);
+    return QString("(SELECT FIELD_STAMP FROM main.SYNCHRO_FIELD f WHERE f.FIELD_TABLE = '%1' AND f.FIELD_RECORDID = %2 "
+                   "ORDER BY FIELD_STAMP DESC, FIELD_COPY DESC LIMIT 1) AS stamp, (SELECT FIELD_COPY FROM "
+                   "main.SYNCHRO_FIELD f WHERE f.FIELD_TABLE = '%1' AND f.FIELD_RECORDID = %2 ORDER BY FIELD_STAMP DESC, "
+                   "FIELD_COPY DESC LIMIT 1) AS copy, (SELECT ORIGIN_MARK FROM main.SYNCHRO_ORIGIN o WHERE "
+                   "o.ORIGIN_TABLE = '%1' AND o.ORIGIN_RECORDID = %2) AS origin")
+        .arg(table, id);
 }
 
 // Deletes the rows and logs them as deleted; returns how many.
@@ -39,12 +42,7 @@ int undo(sqlite3* db, const QString& table, const QString& key, const QVector<qi
     if (ids.isEmpty())
         return 0;
     const QString list = ado::jsonKeys(ids);
-    Statement log(db, "INSERT INTO main.SYNCHRO (SYNCHRO_TABLE, SYNCHRO_RECORDID, SYNCHRO_DATETIME, SYNCHRO_ACTION) "
-                      "SELECT ?1, value, ?2, 3 FROM json_each(?3)");
-    log.bind(1, table);
-    log.bind(2, ado::convert::isoDateTime(QDateTime::currentDateTime()));
-    log.bind(3, list);
-    log.run();
+    modSynchro::LogChanges(table, QList<qint64>(ids.begin(), ids.end()), modSynchro::Deleted);
     Statement gone(db, QString("DELETE FROM main.%1 WHERE %2 IN (SELECT value FROM json_each(?1))").arg(table, key));
     gone.bind(1, list);
     gone.run();
@@ -56,19 +54,15 @@ int undo(sqlite3* db, const QString& table, const QString& key, const QVector<qi
 void keepSeatingRules(ado::Connection& conn, Merged& m)
 {
     sqlite3* db = conn.handle();
-    const qint64 ours = conn.copyNumber();
 
     // Of the invitations of one person to one event, the one answered (an
     // RSVP or a meal chosen) stays, else the newest.
     {
-        Statement s(db, QString("SELECT i.INVITE_ID, i.EVENT_ID, i.SUBGUEST_ID, %1 FROM main.INVITE i LEFT JOIN "
-                                "main.SYNCHRO_VERSION v ON v.VERSION_TABLE = 'INVITE' AND v.VERSION_RECORDID = "
-                                "i.INVITE_ID WHERE (i.EVENT_ID, i.SUBGUEST_ID) IN (SELECT EVENT_ID, SUBGUEST_ID FROM "
-                                "main.INVITE GROUP BY 1, 2 HAVING count(*) > 1) ORDER BY (coalesce(i.INVITE_RSVP_TEXT, "
-                                "'') <> '' OR coalesce(i.EVENT_FOOD, '') <> '') DESC, stamp DESC, copy DESC, "
-                                "i.INVITE_ID DESC")
-                            .arg(versionColumns()));
-        s.bind(1, ours);
+        Statement s(db, QString("SELECT i.INVITE_ID, i.EVENT_ID, i.SUBGUEST_ID, %1 FROM main.INVITE i WHERE "
+                                "(i.EVENT_ID, i.SUBGUEST_ID) IN (SELECT EVENT_ID, SUBGUEST_ID FROM main.INVITE GROUP BY "
+                                "1, 2 HAVING count(*) > 1) ORDER BY (coalesce(i.INVITE_RSVP_TEXT, '') <> '' OR "
+                                "coalesce(i.EVENT_FOOD, '') <> '') DESC, stamp DESC, copy DESC, origin DESC")
+                            .arg(versionColumns("INVITE", "i.INVITE_ID")));
         QSet<std::pair<qint64, qint64>> kept;  // (event, person)
         QVector<qint64> second;
         while (s.step()) {
@@ -90,26 +84,28 @@ void keepSeatingRules(ado::Connection& conn, Merged& m)
                             "twice AS (SELECT who, ev FROM seats WHERE invited GROUP BY who, ev HAVING count(*) > 1), "
                             "shared AS (SELECT tbl, pos FROM seats WHERE invited AND pos >= 0 GROUP BY tbl, pos "
                             "  HAVING count(*) > 1) "
-                            "SELECT id, who, ev, tbl, coalesce(pos, -1), invited, %1 "
-                            "FROM seats LEFT JOIN main.SYNCHRO_VERSION v ON v.VERSION_TABLE = 'SEATING' AND "
-                            "  v.VERSION_RECORDID = id "
+                            "SELECT id, who, ev, tbl, coalesce(pos, -1), invited, %1 FROM seats "
                             "WHERE NOT invited OR (who, ev) IN twice OR (pos >= 0 AND (tbl, pos) IN shared) "
-                            "ORDER BY stamp DESC, copy DESC, id DESC")
-                        .arg(versionColumns()));
-    s.bind(1, ours);
+                            "ORDER BY stamp DESC, copy DESC, origin DESC")
+                        .arg(versionColumns("SEATING", "id")));
     QSet<std::pair<qint64, qint64>> seatedAt, taken;  // (person, event), (table, position)
-    QVector<qint64> seats;
+    QVector<qint64> clashing, uninvited;
     while (s.step()) {
         const std::pair<qint64, qint64> person{s.integer(1), s.integer(2)}, place{s.integer(3), s.integer(4)};
-        if (s.integer(5) == 0 || seatedAt.contains(person) || (place.second >= 0 && taken.contains(place))) {
-            seats << s.integer(0);
+        if (s.integer(5) == 0) {
+            uninvited << s.integer(0);
+            continue;
+        }
+        if (seatedAt.contains(person) || (place.second >= 0 && taken.contains(place))) {
+            clashing << s.integer(0);
             continue;
         }
         seatedAt.insert(person);
         if (place.second >= 0)
             taken.insert(place);
     }
-    m.seatsUndone = undo(db, "SEATING", "SEATING_ID", seats);
+    m.seatsUninvited = undo(db, "SEATING", "SEATING_ID", uninvited);
+    m.seatsClashing = undo(db, "SEATING", "SEATING_ID", clashing);
 }
 
 QString undoneSummary(const Merged& m)
@@ -122,14 +118,17 @@ QString undoneSummary(const Merged& m)
         out << QString("%1 invitations of guests to events that both copies had made were undone: of each two, the "
                        "one with an answer, or else the newer, was kept.")
                    .arg(m.invitesJoined);
-    const QString rules = "to keep one seat for each invited guest at an event and one guest on each seat: the newer "
-                          "seating was kept, and";
-    if (m.seatsUndone == 1)
-        out << QString("1 seat was undone %1 the guest who lost it is back among the unseated.").arg(rules);
-    else if (m.seatsUndone > 1)
-        out << QString("%1 seats were undone %2 the guests who lost theirs are back among the unseated.")
-                   .arg(m.seatsUndone)
-                   .arg(rules);
+    if (m.seatsClashing == 1)
+        out << "1 seat was undone to keep one seat for each invited guest at an event and one guest on each seat: the "
+               "newer seating was kept, and the guest who lost it is back among the unseated.";
+    else if (m.seatsClashing > 1)
+        out << QString("%1 seats were undone to keep one seat for each invited guest at an event and one guest on each "
+                       "seat: the newer seating was kept, and the guests who lost theirs are back among the unseated.")
+                   .arg(m.seatsClashing);
+    if (m.seatsUninvited == 1)
+        out << "1 seat was undone as its guest is no longer invited to the event.";
+    else if (m.seatsUninvited > 1)
+        out << QString("%1 seats were undone as their guests are no longer invited to the event.").arg(m.seatsUninvited);
     return out.join("  ");
 }
 

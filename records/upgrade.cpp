@@ -159,8 +159,8 @@ void add(ado::Connection& c, const Missing& m)
         if (o->type != "table")
             c.Execute(o->sql);
     for (const SchemaObject* o : m.objects) {
-        if (o->type == "table" && o->name == "SYNCHRO_VERSION")
-            synchro::versionsFromLog(c);
+        if (o->type == "table" && o->name == "SYNCHRO_FIELD")
+            synchro::versionsOfEarlierFile(c);
         if (o->type == "table" && o->name == "SYNCHRO_REPLICA")
             synchro::marksOfEarlierBuild(c);
     }
@@ -176,8 +176,30 @@ void completeByName(ado::Connection& c, const Schema& schema) { add(c, missingFr
 // kSteps[N] takes a file of version N to N + 1, inside the transaction that
 // then records N + 1.
 using Step = void (*)(ado::Connection&, const Schema&);
+UpgradeProgress& progressHook()
+{
+    static UpgradeProgress hook;
+    return hook;
+}
+
+std::function<void(int)> upgradeProgress()
+{
+    return [](int percent) {
+        if (progressHook())
+            progressHook()(percent);
+    };
+}
+
+// 1 -> 2: records told apart by their origins, versions kept by column.
+void recordsByOrigin(ado::Connection& c, const Schema& schema)
+{
+    completeByName(c, schema);
+    synchro::originsOfEarlierFile(c, upgradeProgress());
+}
+
 const Step kSteps[] = {
-    completeByName,  // 0 -> 1: the files of builds before the version was kept
+    completeByName,   // 0 -> 1: the files of builds before the version was kept
+    recordsByOrigin,  // 1 -> 2
 };
 static_assert(std::size(kSteps) == kSchemaVersion, "one step to each version");
 
@@ -188,6 +210,8 @@ void recordVersion(ado::Connection& c, int version)
 }
 
 }  // namespace
+
+void setUpgradeProgress(UpgradeProgress progress) { progressHook() = std::move(progress); }
 
 int schemaVersion(ado::Connection& c)
 {

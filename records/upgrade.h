@@ -8,12 +8,20 @@
 
 #include "platform/ado/ado.h"
 
+#include <functional>
+
 namespace modQVDatabase {
 
 // The version of data/schema.sql, which the template carries too. A later
 // build that changes the schema raises it and adds the step that takes a
 // file of the version before to it (records/upgrade.cpp).
-inline constexpr int kSchemaVersion = 1;
+inline constexpr int kSchemaVersion = 2;
+
+// What start-up shows while a file of an earlier version is brought up to
+// date: told the per cent done as the upgrade goes on. Unset, nothing is
+// shown.
+using UpgradeProgress = std::function<void(int percent)>;
+void setUpgradeProgress(UpgradeProgress progress);
 
 // The version a file is of.
 int schemaVersion(ado::Connection& c);

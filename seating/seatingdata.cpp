@@ -27,13 +27,13 @@ const QString kTableSeating = QStringLiteral(
     "WHERE ((EVENT.EVENT_ID = ?) AND (TABLES.TABLE_ID = ?)) ORDER BY SEATING.SEATING_POS");
 
 // Every SEATING row of a person at a table, logged with the action.
-void logSeats(qint64 tableId, qint64 subguestId, short action)
+void logSeats(qint64 tableId, qint64 subguestId, short action, const QStringList& columns = {})
 {
     ado::Recordset rs;
     rs.Open("SELECT * FROM SEATING WHERE TABLE_ID = ? AND SUBGUEST_ID = ?", gConn, ado::adOpenForwardOnly,
             ado::adLockReadOnly, {tableId, subguestId});
     for (; !rs.EOF_(); rs.MoveNext())
-        modSynchro::LogChange("SEATING", rs.value("SEATING_ID").toLongLong(), action);
+        modSynchro::LogChange("SEATING", rs.value("SEATING_ID").toLongLong(), action, columns);
 }
 
 // The positions held at a table, but those of one person.
@@ -209,7 +209,7 @@ void storeTableColumn(qint64 tableId, const char* column, const QVariant& value)
         throw editing::Refused(editing::goneMessage("TABLES"));
     if (!rs.setValue(QString::fromLatin1(column), value))
         throw ado::Error(0, "The value cannot be stored.");
-    modSynchro::LogChange("TABLES", tableId, modSynchro::Changed);
+    modSynchro::LogChange("TABLES", tableId, modSynchro::Changed, {QString::fromLatin1(column)});
     rs.Update();
 }
 
@@ -269,7 +269,7 @@ int moveToTable(qint64 fromTable, qint64 toTable, qint64 subguestId)
         "UPDATE SEATING SET TABLE_ID = ?, SEATING_POS = ? WHERE TABLE_ID = ? AND SUBGUEST_ID = ?",
         {toTable, pos, fromTable, subguestId});
     if (n > 0)
-        logSeats(toTable, subguestId, modSynchro::Changed);
+        logSeats(toTable, subguestId, modSynchro::Changed, {"TABLE_ID", "SEATING_POS"});
     return n;
 }
 
@@ -280,7 +280,7 @@ int moveToSeat(qint64 tableId, qint64 subguestId, int pos)
     const int n = gConn.Execute("UPDATE SEATING SET SEATING_POS = ? WHERE ((SUBGUEST_ID = ?) AND (TABLE_ID = ?))",
                                 {pos, subguestId, tableId});
     if (n > 0)
-        logSeats(tableId, subguestId, modSynchro::Changed);
+        logSeats(tableId, subguestId, modSynchro::Changed, {"SEATING_POS"});
     return n;
 }
 
@@ -299,7 +299,7 @@ void storePositions(qint64 tableId, const QVector<SeatedPerson>& rows, const QVe
         if (gConn.Execute("UPDATE SEATING SET SEATING_POS = ? WHERE SEATING_ID = ? AND TABLE_ID = ?",
                           {positions[i], rows[i].seatingId, tableId})
             > 0)
-            modSynchro::LogChange("SEATING", rows[i].seatingId, modSynchro::Changed);
+            modSynchro::LogChange("SEATING", rows[i].seatingId, modSynchro::Changed, {"SEATING_POS"});
     }
 }
 

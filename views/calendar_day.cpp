@@ -303,19 +303,29 @@ void CalendarPanels::SaveDayViewAppointment(int index)
                 return t.isValid() ? QVariant(ado::convert::wallClock(t).addSecs(qint64(edit.movedBy) * 60)) : QVariant();
             };
             const bool stored = save([&] {
+                QStringList written;
+                if (DayApptRS->value("Appointment_Text").toString() != e.text)
+                    written << "APPOINTMENT_TEXT";
                 DayApptRS->setValue("Appointment_Text", e.text);
                 if (shifted) {
                     DayApptRS->setValue("Appointment_Start", movedBound("APPOINTMENT_START"));
-                    if (const QVariant end = movedBound("APPOINTMENT_END"); end.isValid())
+                    written << "APPOINTMENT_START";
+                    if (const QVariant end = movedBound("APPOINTMENT_END"); end.isValid()) {
                         DayApptRS->setValue("Appointment_End", end);
+                        written << "APPOINTMENT_END";
+                    }
                 } else {
-                    if (newStart)
+                    if (newStart) {
                         DayApptRS->setValue("Appointment_Start", at(e.startMinute));
-                    if (newEnd)
+                        written << "APPOINTMENT_START";
+                    }
+                    if (newEnd) {
                         DayApptRS->setValue("Appointment_End", at(e.endMinute));
+                        written << "APPOINTMENT_END";
+                    }
                 }
                 DayApptRS->Update();
-                modSynchro::LogChange("APPOINTMENT", id, 2);
+                modSynchro::LogChange("APPOINTMENT", id, 2, written);
             });
             // Drawn again as stored where the day cut it off.
             if (stored && shifted && (shown.start == 0 || shown.end == 1440))

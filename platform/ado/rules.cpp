@@ -167,8 +167,11 @@ void WriteRules::install()
 
     QStringList names;
     {
+        // Tables without a rowid are bookkeeping of the program's own,
+        // written only by it; the rules need the rowid.
         Statement st(c_, "SELECT name FROM main.sqlite_master WHERE type = 'table' "
                          "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' AND name <> 'KEY_COUNTER' "
+                         "AND name NOT IN (SELECT name FROM pragma_table_list WHERE schema = 'main' AND wr) "
                          "ORDER BY name");
         while (st.step())
             names << st.text(0);

@@ -95,7 +95,7 @@ void GridEX::logEdit(int record, int column)
         return;
     const QVariant id = rs_->rowKey(record, column - 1);
     if (!id.isNull())
-        changeLog()(table, id.toLongLong(), 2);
+        changeLog()(table, id.toLongLong(), 2, rs_->fieldOrigin(column - 1));
 }
 
 bool GridEX::editPending() const

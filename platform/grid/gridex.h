@@ -69,9 +69,10 @@ constexpr int kHeaderFontPixels = 10;
 constexpr int kHeaderTextPad = 6;
 
 // Writes the change-log row of a record that a grid stored: its table, key
-// and action (1 added, 2 changed). The program installs it once; it skips
+// and action (1 added, 2 changed), and for a change the column written.
+// The program installs it once; it skips
 // tables that are no records of its own. Unset, nothing is logged.
-using ChangeLog = std::function<void(const QString& table, qint64 key, int action)>;
+using ChangeLog = std::function<void(const QString& table, qint64 key, int action, const QString& column)>;
 void setChangeLog(ChangeLog log);
 const ChangeLog& changeLog();
 

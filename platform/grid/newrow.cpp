@@ -474,7 +474,7 @@ bool GridEX::commitNewRow()
                 continue;
             const QVariant key = rs_->rowKey(added, i);
             if (!key.isNull() && changeLog())
-                changeLog()(table, key.toLongLong(), 1);
+                changeLog()(table, key.toLongLong(), 1, QString());
             break;
         }
         t.commit();

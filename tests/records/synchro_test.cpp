@@ -9,65 +9,40 @@ namespace {
 
 class TwoCopies : public TwoCopiesTest {};
 
-TEST_F(TwoCopies, PrepareBuildsTheReplicaFromTheLog)
+TEST_F(TwoCopies, AReplicaCarriesWhatChangedSinceThePartnerMergedIt)
 {
     const qint64 adams = addGuest("Adams");
-    renameGuest(adams, "Adams family");  // no second log row
+    renameGuest(adams, "Adams family");
     const qint64 baker = addGuest("Baker");
     deleteGuest(baker);
-    const qint64 cole = addGuest("Cole");
-    log("GUEST", cole, modSynchro::Added);  // two log rows, two data rows
-    log("TASKS", 999, modSynchro::Changed);  // no such record: a log row only
-    // Rows that do not travel: a deletion a merge applied, and names the
-    // other copy would refuse.
-    gConn.Execute("INSERT INTO SYNCHRO VALUES ('GUEST', 5, '2026-01-01 00:00:00', ?)",
-                  {int(synchro::kReceivedDeletion)});
-    gConn.Execute("INSERT INTO SYNCHRO VALUES ('guest', 5, '2026-01-01 00:00:00', 1)");
-    gConn.Execute("INSERT INTO SYNCHRO VALUES ('TIPS', 1, '2026-01-01 00:00:00', 2)");
-    gConn.Execute("INSERT INTO SYNCHRO VALUES ('NOPE', 1, '2026-01-01 00:00:00', 1)");
+    addGuest("Cole");
+    log("TASKS", 999, modSynchro::Changed);  // no such record: nothing to carry
 
     QStringList steps;
-    const int packed = synchro::Prepare(gConn, [&](const QString& t, int p) { steps << QString("%1 %2").arg(t).arg(p); });
-    EXPECT_EQ(packed, 6);
-    EXPECT_TRUE(steps.contains("Creating Database... 0"));
-    EXPECT_TRUE(steps.contains("Creating Table: GUEST 0"));
-    EXPECT_TRUE(steps.contains("Creating Table: TASKS 40"));
-    EXPECT_TRUE(steps.contains("Adding records to GUEST 0"));
-    EXPECT_TRUE(steps.contains("Adding records to TASKS 66"));
-    EXPECT_EQ(steps.last(), "Successfully packed 6 items. 100");
+    const int packed = synchro::Prepare(gConn, [&](const QString& t, int p) {
+        steps << QString("%1 %2").arg(t).arg(p);
+        return true;
+    });
+    EXPECT_EQ(packed, 3);
+    EXPECT_EQ(steps, (QStringList{"Creating Database... 0", "Adding records to GUEST 0", "Successfully packed 3 items. 100"}));
 
     const QString staging = A.path("/data/synchro.qvd");
-    ASSERT_TRUE(QFileInfo::exists(staging));
     EXPECT_FALSE(QFileInfo::exists(staging + ".part"));
     ado::Connection r;
     r.Open(staging);
     EXPECT_EQ(r.scalar("PRAGMA application_id").toInt(), synchro::kReplicaMark);
     EXPECT_EQ(r.copyNumber(), 17);
-    EXPECT_EQ(r.columnNames("Synchro"), gConn.columnNames("SYNCHRO"));
     EXPECT_EQ(r.columnNames("GUEST"), gConn.columnNames("GUEST"));
-    EXPECT_EQ(r.scalar("SELECT group_concat(SYNCHRO_TABLE || ':' || SYNCHRO_ACTION, ',') FROM Synchro").toString(),
-              "GUEST:1,GUEST:1,GUEST:3,GUEST:1,GUEST:1,TASKS:2");
-    EXPECT_EQ(r.scalar("SELECT group_concat(GUEST_PARTYNAME, ',') FROM GUEST").toString(), "Adams family,Cole,Cole");
-    EXPECT_EQ(r.scalar("SELECT GUEST_CITY FROM GUEST LIMIT 1").toString(), "Salem");
-    EXPECT_EQ(r.scalar("SELECT count(*) FROM TASKS").toInt(), 0);
     EXPECT_EQ(r.scalar("SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_master WHERE type = 'table' "
                        "ORDER BY name)")
                   .toString(),
-              "Computer,Copies,GUEST,Keys,Origins,Partner,PartnerReplicas,Replicas,Synchro,TASKS,Versions");
-    // Each record once, with the version it holds here, or as deleted; the
-    // task that is not here has none.
-    auto version = [&](qint64 key) {
-        return gConn.scalar("SELECT VERSION_CHANGED FROM SYNCHRO_VERSION WHERE VERSION_RECORDID = ?", {key}).toString();
-    };
-    const QString deleted = gConn.scalar("SELECT strftime('%Y-%m-%d %H:%M:%f', SYNCHRO_DATETIME, 'utc') FROM SYNCHRO "
-                                         "WHERE SYNCHRO_ACTION = 3").toString();
-    EXPECT_GT(version(adams), gConn.scalar("SELECT strftime('%Y-%m-%d %H:%M:%f', SYNCHRO_DATETIME, 'utc') FROM "
-                                           "SYNCHRO WHERE SYNCHRO_RECORDID = ?", {adams}).toString());  // the rename
-    EXPECT_EQ(rowsOf(r.handle(), "SELECT VERSION_TABLE, VERSION_RECORDID, VERSION_STAMP, VERSION_COPY, "
-                                 "VERSION_DELETED FROM Versions ORDER BY VERSION_RECORDID"),
-              QString("3:GUEST|1:%1|3:%2|1:17|1:0\n3:GUEST|1:%3|3:%4|1:17|1:1\n3:GUEST|1:%5|3:%6|1:17|1:0\n")
-                  .arg(adams).arg(version(adams)).arg(baker).arg(deleted).arg(cole).arg(version(cole)));
-    EXPECT_EQ(r.scalar("SELECT count(*) FROM Copies").toInt(), 0);
+              "Base,Branches,GUEST,Origins,PartnerReplicas,Place,Replicas,Synchro,Versions");
+    EXPECT_EQ(r.scalar("SELECT group_concat(GUEST_PARTYNAME, ',') FROM GUEST").toString(), "Adams family,Cole");
+    // The versions: Adams whole and its renamed column, Baker deleted.
+    EXPECT_EQ(r.scalar("SELECT group_concat(VERSION_COLUMN || ':' || VERSION_DELETED, ',') FROM Versions").toString(),
+              ":0,GUEST_PARTYNAME:0,:1,:0");
+    EXPECT_EQ(r.scalar("SELECT count(*) FROM Origins").toInt(), 3);
+    EXPECT_EQ(r.scalar("SELECT count(*) FROM Base").toInt(), 0);
     r.Close();
 
     // An unsaved replica is kept once more by the next Prepare; a saved one
@@ -75,29 +50,31 @@ TEST_F(TwoCopies, PrepareBuildsTheReplicaFromTheLog)
     const QByteArray first = digest(staging);
     synchro::Prepare(gConn);
     EXPECT_EQ(digest(A.path("/data/OLD_synchro.qvd")), first);
-    EXPECT_TRUE(QFileInfo::exists(staging));
-    synchro::SaveReplica(gConn, A.path("/sent"));
+    const QString sent = synchro::SaveReplica(gConn, A.path("/sent"));
     EXPECT_FALSE(QFileInfo::exists(staging));
-    addGuest("Dunn");
-    synchro::Prepare(gConn);
+
+    // Once the partner says it merged it, the next replica carries only
+    // what changed since, however large the wedding.
+    merge(B, sent);
+    const QString back = replicaOf(B, "back.qvd");
+    merge(A, back);
+    const qint64 dunn = addGuest("Dunn");
+    EXPECT_EQ(synchro::Prepare(gConn), 1);
     EXPECT_EQ(digest(A.path("/data/OLD_synchro.qvd")), first);
+    r.Open(staging);
+    EXPECT_EQ(r.scalar("SELECT group_concat(GUEST_ID) FROM GUEST").toLongLong(), dunn);
+    EXPECT_EQ(r.scalar("SELECT count(*) FROM Base").toInt(), 1);
 }
 
-TEST_F(TwoCopies, AnEmptyLogPacksAnEmptyReplica)
+TEST_F(TwoCopies, AnEmptyReplicaChangesNothingButWhoThePartnerIs)
 {
     EXPECT_EQ(synchro::Prepare(gConn), 0);
-    const QString d = dumpFile(A.path("/data/synchro.qvd"));
-    EXPECT_TRUE(d.contains("CREATE TABLE \"Synchro\""));
-    // the log, the versions, the earlier copy numbers, the records' and the replicas' marks, the partner, the
-    // computer, what it saw of the partner's replicas, the partner's highest keys
-    EXPECT_EQ(d.count("CREATE TABLE"), 9);
-    // Merged into the other copy, it changes nothing but counts nothing either.
     const QString replica = synchro::SaveReplica(gConn, A.path("/empty.qvd"));
     use(B);
     const QString before = dump();
     const synchro::Merged m = synchro::Synchronize(gConn, replica);
-    EXPECT_EQ(m.items + m.applied + m.skipped, 0);
-    // B now knows A as the copy it exchanges with, and its replicas.
+    EXPECT_EQ(m.received + m.added + m.changed + m.deleted, 0);
+    EXPECT_EQ(synchro::mergeSummary(m), "The replica carried no changes.");
     EXPECT_EQ(rows("SELECT PARTNER_NUMBER FROM SYNCHRO_PARTNER"), "1:17\n");
     EXPECT_EQ(rows("SELECT count(*) FROM SYNCHRO_PARTNER_REPLICA"), "1:1\n");
     db().Execute("DELETE FROM SYNCHRO_PARTNER");
@@ -111,14 +88,12 @@ TEST_F(TwoCopies, AddChangeAndDeleteTravelBothWays)
     const qint64 acker = addGuest("Acker");
     use(B);
     const qint64 baker = addGuest("Baker");
-    EXPECT_EQ(adams / ado::Connection::kKeyRange, 17);
-    EXPECT_EQ(baker / ado::Connection::kKeyRange, 42);
 
     // Both prepare before either merges: nothing is lost.
     const QString fromA = replicaOf(A, "a1.qvd");
     const QString fromB = replicaOf(B, "b1.qvd");
-    EXPECT_EQ(merge(B, fromA).items, 2);
-    EXPECT_EQ(merge(A, fromB).items, 1);
+    EXPECT_EQ(merge(B, fromA).added, 2);
+    EXPECT_EQ(merge(A, fromB).added, 1);
     const QStringList all = {g(adams, "Adams"), g(acker, "Acker"), g(baker, "Baker")};
     EXPECT_EQ(guests(), all);
     use(B);
@@ -135,7 +110,9 @@ TEST_F(TwoCopies, AddChangeAndDeleteTravelBothWays)
     const qint64 ames = addGuest("Ames");
     const QString fromA2 = replicaOf(A, "a2.qvd");
     const QString fromB2 = replicaOf(B, "b2.qvd");
-    merge(A, fromB2);
+    const synchro::Merged onA = merge(A, fromB2);
+    EXPECT_EQ(std::make_tuple(onA.added, onA.changed, onA.deleted), std::make_tuple(0, 1, 1));
+    EXPECT_EQ(synchro::mergeSummary(onA), "1 record was changed, 1 record was deleted.");
     merge(B, fromA2);
     const QStringList after = {g(adams, "Adams-Smith"), g(ames, "Ames"), g(baker, "Baker-Jones")};
     EXPECT_EQ(guests(), after);
@@ -157,7 +134,7 @@ TEST_F(TwoCopies, ACopyAddingAtTheSameTimeLosesNothing)
         use(B);
         keys << addGuest(QString("B%1").arg(i));
     }
-    for (int round = 0; round < 2; ++round) {
+    for (int round = 0; round < 3; ++round) {
         const QString fromA = replicaOf(A, QString("a%1.qvd").arg(round));
         const QString fromB = replicaOf(B, QString("b%1.qvd").arg(round));
         merge(A, fromB);
@@ -173,10 +150,11 @@ TEST_F(TwoCopies, ACopyAddingAtTheSameTimeLosesNothing)
     merge(B, fromA);
     std::sort(keys.begin(), keys.end());
     EXPECT_EQ(std::adjacent_find(keys.begin(), keys.end()), keys.end());
-    for (Copy* c : {&A, &B}) {
-        use(*c);
-        EXPECT_EQ(gConn.scalar("SELECT count(*) FROM GUEST").toInt(), keys.size());
-    }
+    use(A);
+    const QString onA = records();
+    EXPECT_EQ(gConn.scalar("SELECT count(*) FROM GUEST").toInt(), keys.size());
+    use(B);
+    EXPECT_EQ(records(), onA);
 }
 
 TEST_F(TwoCopies, MergingTheSameReplicaTwiceGivesTheSameDatabase)
@@ -184,12 +162,9 @@ TEST_F(TwoCopies, MergingTheSameReplicaTwiceGivesTheSameDatabase)
     const qint64 adams = addGuest("Adams");
     const qint64 gone = addGuest("Gone");
     deleteGuest(gone);
-    // Add and delete of the same key in one replica: applied in log order.
     use(B);
     const qint64 kept = addGuest("Kept");
-    const QString fromB0 = replicaOf(B, "b0.qvd");
-    merge(A, fromB0);
-    use(A);
+    merge(A, replicaOf(B, "b0.qvd"));
     renameGuest(kept, "Kept here");
     deleteGuest(adams);
     const QString fromA = replicaOf(A, "a.qvd");
@@ -197,8 +172,9 @@ TEST_F(TwoCopies, MergingTheSameReplicaTwiceGivesTheSameDatabase)
     merge(B, fromA);
     const QString once = dump();
     EXPECT_EQ(guests(), QStringList{g(kept, "Kept here")});
-    merge(B, fromA);
+    const synchro::Merged again = merge(B, fromA);
     EXPECT_EQ(dump(), once);
+    EXPECT_EQ(synchro::mergeSummary(again), "Nothing the replica carried was new to this copy.");
 }
 
 TEST_F(TwoCopies, ADeletionIsNotUndone)
@@ -216,9 +192,9 @@ TEST_F(TwoCopies, ADeletionIsNotUndone)
     use(A);
     renameGuest(baker, "Baker-Jones");
     renameGuest(adams, "Adams again");
-    const QString newer = replicaOf(A, "newer.qvd");
-    merge(B, newer);
+    const synchro::Merged m = merge(B, replicaOf(A, "newer.qvd"));
     EXPECT_EQ(guests(), QStringList{g(baker, "Baker-Jones")});
+    EXPECT_EQ(m.deletedHere, 1);
 
     // A deletion received from B is remembered too: after B's replica with
     // the deletion, an older replica of B's that still holds the record
@@ -232,18 +208,17 @@ TEST_F(TwoCopies, ADeletionIsNotUndone)
     EXPECT_EQ(gConn.scalar("SELECT count(*) FROM GUEST WHERE GUEST_ID IN (?, ?)", {adams, cole}).toInt(), 0);
     merge(A, withCole);
     EXPECT_EQ(gConn.scalar("SELECT count(*) FROM GUEST WHERE GUEST_ID = ?", {cole}).toInt(), 0);
-    // What the merge remembered does not travel back.
-    const QString fromA = replicaOf(A, "back.qvd");
+    // What the merge took does not travel back.
     ado::Connection r;
-    r.Open(fromA);
-    EXPECT_EQ(r.scalar("SELECT count(*) FROM Synchro WHERE SYNCHRO_ACTION < 0").toInt(), 0);
-    EXPECT_EQ(r.scalar("SELECT count(*) FROM Synchro WHERE SYNCHRO_RECORDID = ?", {cole}).toInt(), 0);
+    r.Open(replicaOf(A, "back.qvd"));
+    EXPECT_EQ(r.scalar("SELECT count(*) FROM Versions WHERE VERSION_RECORDID = ?", {cole}).toInt(), 0);
 }
 
 TEST_F(TwoCopies, RefusalsAndFailuresLeaveTheDatabaseUnchanged)
 {
     use(B);
     const qint64 baker = addGuest("Baker");
+    addRecord("SUBGUEST", "GUEST_ID, SUBGUEST_FNAME", {baker, "Bea"});
     gConn.Execute("DELETE FROM TITLES WHERE TITLE_ID = 1");
     log("TITLES", 1, modSynchro::Deleted);
     const qint64 task = gConn.reserveKey("TASKS");
@@ -273,10 +248,8 @@ TEST_F(TwoCopies, RefusalsAndFailuresLeaveTheDatabaseUnchanged)
         f.open(QIODevice::WriteOnly);
         f.write("Dear Ann, here is our guest list.\n");
     }
-    // A copy made on A itself.
     synchro::Prepare(gConn);
     const QString ours = synchro::SaveReplica(gConn, A.path("/ours.qvd"));
-    // A file copy of A's database, marked as a replica.
     const QString fileCopy = A.path("/copy.qvd");
     QFile::copy(A.working(), fileCopy);
     {
@@ -303,21 +276,16 @@ TEST_F(TwoCopies, RefusalsAndFailuresLeaveTheDatabaseUnchanged)
          "The table GUEST of the replica does not have the same columns"},
         {tampered("fewer.qvd", {"ALTER TABLE GUEST DROP COLUMN GUEST_ACCOMDEPARTTIME"}),
          "The table GUEST of the replica does not have the same columns"},
-        {tampered("nolog.qvd", {"ALTER TABLE Synchro DROP COLUMN SYNCHRO_ACTION"}),
-         "The change log of the replica"},
+        {tampered("nolog.qvd", {"ALTER TABLE Synchro DROP COLUMN SYNCHRO_ACTION"}), "The change log of the replica"},
         {tampered("notable.qvd", {"DROP TABLE TITLES"}), "The replica has no table TITLES"},
-        {tampered("synchro.qvd", {"INSERT INTO Synchro VALUES ('SYNCHRO', 1, '2026-01-01 00:00:00', 3)"}),
+        {tampered("synchro.qvd", {"UPDATE Versions SET VERSION_TABLE = 'SYNCHRO' WHERE VERSION_TABLE = 'TITLES'"}),
          "names the table \"SYNCHRO\""},
-        {tampered("where.qvd", {"INSERT INTO Synchro VALUES ('GUEST WHERE 1=1', 1, '2026-01-01 00:00:00', 3)"}),
+        {tampered("where.qvd", {"UPDATE Versions SET VERSION_TABLE = 'GUEST WHERE 1=1' WHERE VERSION_TABLE = 'TITLES'"}),
          "names the table \"GUEST WHERE 1=1\""},
-        {tampered("tips.qvd", {"INSERT INTO Synchro VALUES ('TIPS', 1, '2026-01-01 00:00:00', 3)"}),
+        {tampered("tips.qvd", {"UPDATE Versions SET VERSION_TABLE = 'TIPS' WHERE VERSION_TABLE = 'TITLES'"}),
          "names the table \"TIPS\""},
-        {tampered("std.qvd", {"INSERT INTO Synchro VALUES ('STDTASK', 1, '2026-01-01 00:00:00', 3)"}),
-         "names the table \"STDTASK\""},
-        {tampered("case.qvd", {"INSERT INTO Synchro VALUES ('guest', 1, '2026-01-01 00:00:00', 3)"}),
-         "names the table \"guest\""},
-        {tampered("key.qvd", {"INSERT INTO Synchro VALUES ('GUEST', '1 OR 1=1', '2026-01-01 00:00:00', 3)"}),
-         "table Synchro, column SYNCHRO_RECORDID holds the key '1 OR 1=1'"},
+        {tampered("case.qvd", {"UPDATE Versions SET VERSION_TABLE = 'titles' WHERE VERSION_TABLE = 'TITLES'"}),
+         "names the table \"titles\""},
         // Values that do not fit the columns, named by table and column.
         {tampered("yes.qvd", {"UPDATE TASKS SET TASK_COMPLETE = 'yes'"}),
          "table TASKS, column TASK_COMPLETE of record 42000001 holds 'yes', which is not a Yes/No value"},
@@ -331,39 +299,42 @@ TEST_F(TwoCopies, RefusalsAndFailuresLeaveTheDatabaseUnchanged)
          "table TASKS, column TASK_STDID of record 42000001 holds 'five', which is not a whole number"},
         {tampered("blob.qvd", {"UPDATE GUEST SET GUEST_CITY = X'00FF'"}),
          "table GUEST, column GUEST_CITY of record 42000001 holds binary data, which is not a text"},
-        {tampered("textkey.qvd", {"UPDATE GUEST SET GUEST_ID = '12a'"}),
-         "table GUEST, column GUEST_ID holds the key '12a', which neither copy can have given out"},
-        {tampered("range.qvd", {"UPDATE GUEST SET GUEST_ID = 99000001"}),
-         "holds records made by a third copy of the wedding (copy number 99, in table GUEST)"},
-        {tampered("huge.qvd", {"UPDATE GUEST SET GUEST_ID = 4611686018427387904"}),
-         "table GUEST, column GUEST_ID holds the key 4611686018427387904, which neither copy can have given out"},
-        {tampered("negative.qvd", {"UPDATE GUEST SET GUEST_ID = -5"}), "holds the key -5"},
+        {tampered("textkey.qvd", {"UPDATE GUEST SET GUEST_ID = '12a'"}), "column GUEST_ID of record '12a' holds '12a', which is not a key"},
+        {tampered("negative.qvd", {"UPDATE GUEST SET GUEST_ID = -5"}), "column GUEST_ID of record -5 holds -5, which is not a key"},
         {tampered("copy0.qvd", {"PRAGMA user_version = 0"}), "the copy number 0, which no copy"},
         {tampered("copyneg.qvd", {"PRAGMA user_version = -7"}), "the copy number -7, which no copy"},
-        {tampered("stamp.qvd", {"UPDATE Versions SET VERSION_STAMP = 'yesterday'"}),
-         "table Versions, column VERSION_STAMP"},
-        {tampered("vcopy.qvd", {"UPDATE Versions SET VERSION_COPY = 99"}), "table Versions, column VERSION_COPY"},
-        {tampered("vgone.qvd", {"UPDATE Versions SET VERSION_DELETED = 'no'"}),
-         "table Versions, column VERSION_DELETED"},
-        {tampered("vkey.qvd", {"UPDATE Versions SET VERSION_RECORDID = 77000001, VERSION_DELETED = 1"}),
-         "holds records made by a third copy of the wedding (copy number 77, in table Versions)"},
-        {tampered("vtable.qvd", {"UPDATE Versions SET VERSION_TABLE = 'VENDOR'"}),
-         "table Versions, column VERSION_TABLE"},
-        {tampered("vtwice.qvd", {"INSERT INTO Versions SELECT * FROM Versions LIMIT 1"}), "two versions"},
+        {tampered("stamp.qvd", {"UPDATE Versions SET VERSION_STAMP = 'yesterday'"}), "table Versions, column VERSION_STAMP"},
+        {tampered("vcopy.qvd", {"UPDATE Versions SET VERSION_COPY = -1"}), "table Versions, column VERSION_COPY"},
+        {tampered("vgone.qvd", {"UPDATE Versions SET VERSION_DELETED = 'no'"}), "table Versions, column VERSION_DELETED"},
+        {tampered("vcolumn.qvd", {"UPDATE Versions SET VERSION_COLUMN = 'GUEST_NOPE' WHERE VERSION_TABLE = 'GUEST'"}),
+         "no column of the table"},
         {tampered("vnodata.qvd", {"DELETE FROM TASKS"}), "has no record 42000001 of table TASKS"},
-        {tampered("copies.qvd", {"INSERT INTO Copies VALUES ('x')"}), "table Copies, column COPY_NUMBER"},
+        {tampered("vnorow.qvd", {"UPDATE Versions SET VERSION_DELETED = 1 WHERE VERSION_TABLE = 'TASKS'"}),
+         "one that says it was deleted"},
+        // A replica that contradicts itself is refused, naming what does not agree.
+        {tampered("twice.qvd", {"INSERT INTO GUEST SELECT * FROM GUEST"}), "holds record 42000001 of table GUEST twice"},
+        {tampered("noorigin.qvd", {"DELETE FROM Origins WHERE ORIGIN_TABLE = 'GUEST'"}), "does not agree with itself"},
+        {tampered("oneorigin.qvd", {"UPDATE Origins SET ORIGIN_MARK = (SELECT ORIGIN_MARK FROM Origins WHERE "
+                                    "ORIGIN_TABLE = 'SUBGUEST') WHERE ORIGIN_TABLE = 'GUEST'",
+                                    "UPDATE Origins SET ORIGIN_TABLE = 'GUEST', ORIGIN_RECORDID = 42000002 WHERE "
+                                    "ORIGIN_TABLE = 'SUBGUEST'",
+                                    "UPDATE SUBGUEST SET GUEST_ID = 42000002"}),
+         "one origin"},
+        {tampered("template.qvd", {"UPDATE Origins SET ORIGIN_MARK = 7 WHERE ORIGIN_TABLE = 'GUEST'"}),
+         "is not one a record can have"},
+        {tampered("parent.qvd", {"UPDATE SUBGUEST SET GUEST_ID = 42000777"}), "which it gives no origin"},
+        {tampered("base.qvd", {"INSERT INTO Base VALUES (12345)"}), "its base is not one of its own replicas"},
+        {tampered("epochs.qvd", {"UPDATE Replicas SET REPLICA_SEQ = 5"}), "the epochs of its list of replicas"},
+        {tampered("noline.qvd", {"DELETE FROM Replicas"}), "its list of replicas is empty"},
         // A replica of a copy that has not been updated carries no versions.
-        {tampered("earlier.qvd", {"DROP TABLE Versions", "DROP TABLE Copies"}),
+        {tampered("earlier.qvd", {"PRAGMA application_id = 1313953362", "DROP TABLE Versions"}),
          "was prepared by an earlier version of Nuptaro"},
     };
     const QString before = dump();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.replica.toStdString());
         const QString message = refusal(c.replica);
-        if (c.message.isEmpty())
-            EXPECT_FALSE(message.isEmpty());
-        else
-            EXPECT_TRUE(message.contains(c.message)) << message.toStdString();
+        EXPECT_TRUE(message.contains(c.message)) << message.toStdString();
         EXPECT_TRUE(message.contains("Nothing was changed") || message.contains("left as it was"))
             << message.toStdString();
         EXPECT_EQ(dump(), before);
@@ -414,7 +385,7 @@ TEST_F(TwoCopies, SavingRefusesTheDatabasesAndAppendsTheExtension)
     QDir(A.dir.path()).mkdir("folder.qvd");
     EXPECT_TRUE(saveFails(A.path("/folder.qvd")).contains("is a folder"));
     // Each Prepare remembered its replica's mark, and nothing else.
-    EXPECT_EQ(db().scalar("SELECT count(*) FROM SYNCHRO_REPLICA").toInt(), 4);
+    EXPECT_EQ(db().scalar("SELECT group_concat(REPLICA_SEQ) FROM SYNCHRO_REPLICA").toString(), "1,2,3,4");
     db().Execute("DELETE FROM SYNCHRO_REPLICA");
     EXPECT_EQ(dump(), workingBefore);
     EXPECT_EQ(digest(A.path("/data/qvnt04.qvd")), templ);

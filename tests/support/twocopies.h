@@ -158,10 +158,13 @@ protected:
         log(table, key, modSynchro::Added);
         return key;
     }
-    void renameGuest(qint64 key, const QString& name)
+    void renameGuest(qint64 key, const QString& name) { setColumn("GUEST", key, "GUEST_PARTYNAME", name); }
+    // One column of a record written and logged as a save writes it.
+    void setColumn(const QString& table, qint64 key, const QString& column, const QVariant& value)
     {
-        db().Execute("UPDATE GUEST SET GUEST_PARTYNAME = ? WHERE GUEST_ID = ?", {name, key});
-        log("GUEST", key, modSynchro::Changed);
+        db().Execute(QString("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(table, column, db().keyColumn(table)),
+                     {value, key});
+        modSynchro::LogChange(table, key, modSynchro::Changed, {column});
     }
     void deleteGuest(qint64 key)
     {
@@ -203,6 +206,32 @@ protected:
         return QString();
     }
     QString dump() { return dumpOf(db().handle()); }
+    // The rows of a table as both copies hold them alike: each key, and
+    // each key a row names, told by the record's origin; in that order.
+    QString canonical(const QString& table)
+    {
+        QStringList cols = db().columnNames(table);
+        const auto originOf = [](const QString& t, const QString& key) {
+            return QString("coalesce((SELECT ORIGIN_MARK FROM SYNCHRO_ORIGIN WHERE ORIGIN_TABLE = '%1' AND "
+                           "ORIGIN_RECORDID = %2), %2)")
+                .arg(t, key);
+        };
+        cols[0] = originOf(table, "x." + cols[0]);
+        for (const records::KeyReference& r : records::keyReferences())
+            if (table == QLatin1String(r.table))
+                for (QString& c : cols)
+                    if (c.compare(QLatin1String(r.column), Qt::CaseInsensitive) == 0)
+                        c = originOf(QLatin1String(r.parent), "x." + c);
+        return rows(QString("SELECT %1 FROM %2 x ORDER BY 1").arg(cols.join(", "), table));
+    }
+    // Every record that travels, as canonical() shows it.
+    QString records()
+    {
+        QString out;
+        for (const QString& t : synchro::travellingTables())
+            out += "== " + t + "\n" + canonical(t);
+        return out;
+    }
     QString rows(const QString& sql) { return rowsOf(db().handle(), sql); }
 
     Copy A, B;
