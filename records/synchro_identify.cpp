@@ -125,13 +125,10 @@ void identify(ado::Connection& conn, Plan& p, const Question& ask)
         p.whole = shared == partner.line.size() && holds(partner.line);
         return;
     }
-    if (shared == 0)
-        throw Failure(QString("This replica comes from a third copy of the wedding, prepared on %1: this copy exchanges "
-                              "its changes with the copy on %2.  %3")
-                          .arg(p.place.said(), partner.place.said(), twoCopiesOnly()));
-    // The partner's line parts here: its file went back to an older one (a
-    // backup put back), or moved and went back, or it was copied and both
-    // go on. From where the last replica came, the file there was put back.
+    // The partner's line parts here (at its start: a file put back to before
+    // its first replica): its file went back to an older one (a backup put
+    // back), or moved and went back, or it was copied and both go on. From
+    // where the last replica came, the file there was put back.
     p.branchMark = partner.line.marks[shared];
     p.branchFrom = partner.line.seqAt(shared);
     p.branchPlace = partner.place;

@@ -349,7 +349,12 @@ void checkVersionValues(sqlite3* db, const Plan& p)
                             nullptr, nullptr);
     const QVector<Check> checks = {
         {"VERSION_TABLE", "typeof(VERSION_TABLE) = 'text'", "a table name"},
-        {"VERSION_RECORDID", "(typeof(VERSION_RECORDID) = 'integer' AND VERSION_RECORDID >= 1)", "a key"},
+        // A deletion may be of a record the sender only remembers, under a
+        // key below those of rows.
+        {"VERSION_RECORDID",
+         "(typeof(VERSION_RECORDID) = 'integer' AND (VERSION_RECORDID >= 1 OR (VERSION_RECORDID < 0 AND "
+         "VERSION_DELETED = 1)))",
+         "a key"},
         {"VERSION_COLUMN", "typeof(VERSION_COLUMN) = 'text'", "a column name"},
         {"VERSION_STAMP", "(typeof(VERSION_STAMP) = 'text' AND nuptaro_version_form(VERSION_STAMP))",
          "a moment in the form of a version"},

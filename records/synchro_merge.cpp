@@ -419,6 +419,7 @@ public:
         }
         theirRow_.reset();
         ourRow_.reset();
+        m.unplaced += partial;
         // The whole version received, when newer, stands for every column
         // this copy did not change since.
         const bool wholeTaken = !partial && isNewer(theirWhole, ourWhole);
@@ -518,8 +519,9 @@ void takeColumns(ado::Connection& conn, const Plan& p, Merged& m, Reporter& repo
         const QString& table = p.tables[i];
         report(QString(), 60 + percentOf(i, p.tables.size()) / 5);
         const QString key = quoted(p.columns[table][0].name);
-        // Only records with a version newer than this copy's of it are read
-        // one by one; the others cost one look each.
+        // Only records with a version newer than this copy's of it, or that
+        // this copy changed since the sender last had them, are read one by
+        // one; the others cost one look each.
         const QString newer = "(v.VERSION_STAMP > l.FIELD_STAMP OR (v.VERSION_STAMP = l.FIELD_STAMP AND v.VERSION_COPY > "
                               "l.FIELD_COPY))";
         Statement s(db, QString("SELECT DISTINCT mp.sid, mp.lid, rr.rid FROM temp.merge_rows rr JOIN temp.merge_map mp ON "
@@ -528,11 +530,13 @@ void takeColumns(ado::Connection& conn, const Plan& p, Merged& m, Reporter& repo
                                 "main.SYNCHRO_FIELD w ON w.FIELD_TABLE = ?1 AND w.FIELD_RECORDID = mp.lid AND "
                                 "w.FIELD_COLUMN = '' LEFT JOIN main.SYNCHRO_FIELD l ON l.FIELD_TABLE = ?1 AND "
                                 "l.FIELD_RECORDID = mp.lid AND l.FIELD_COLUMN = v.VERSION_COLUMN WHERE rr.t = ?1 AND "
-                                "(l.FIELD_STAMP IS NULL OR %4) AND (w.FIELD_STAMP IS NULL OR v.VERSION_STAMP > "
+                                "(((l.FIELD_STAMP IS NULL OR %4) AND (w.FIELD_STAMP IS NULL OR v.VERSION_STAMP > "
                                 "w.FIELD_STAMP OR (v.VERSION_STAMP = w.FIELD_STAMP AND v.VERSION_COPY > w.FIELD_COPY) OR "
-                                "v.VERSION_COLUMN = '')")
+                                "v.VERSION_COLUMN = '')) OR EXISTS (SELECT 1 FROM main.SYNCHRO_FIELD o WHERE "
+                                "o.FIELD_TABLE = ?1 AND o.FIELD_RECORDID = mp.lid AND o.FIELD_SEQ > ?2))")
                             .arg(mainTable(table), key, p.versions, newer));
         s.bind(1, table);
+        s.bind(2, p.acked);
         std::vector<std::array<qint64, 3>> records;
         while (s.step())
             records.push_back({s.integer(0), s.integer(1), s.integer(2)});
@@ -678,6 +682,10 @@ Merged Synchronize(ado::Connection& conn, const QString& replicaPath, const Prog
             addNewRecords(conn, plan, m, report);
             takeColumns(conn, plan, m, report);
         });
+        // What was left out for want of the record it names comes again
+        // with the next replica, which then starts where this one did.
+        if (m.unplaced > 0)
+            plan.whole = false;
         report(QString(), 85);
         keepSeatingRules(conn, m);
         remember(conn, plan, m);
