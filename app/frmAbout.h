@@ -23,6 +23,7 @@ QIcon nuptaroIcon();
 
 class frmAbout : public ui::Form<frmAbout, QDialog> {
 public:
+    bool holdsRecords() const override { return false; }
     frmAbout() : Form("frmAbout") {}
 
     void Form_Load() override;

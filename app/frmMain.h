@@ -94,6 +94,7 @@ QSize openingSize(const QSize& available, int barContent, const QSize& frame);
 
 class frmMain : public ui::Form<frmMain, QMainWindow> {
 public:
+    bool holdsRecords() const override { return false; }
     frmMain();
 
     // ------------------------------------------------------------ window events

@@ -11,6 +11,7 @@ class QPushButton;
 
 class frmTip : public ui::Form<frmTip, QDialog> {
 public:
+    bool holdsRecords() const override { return false; }
     frmTip() : Form("frmTip") {}
 
     void Form_Load() override;

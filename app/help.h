@@ -33,6 +33,7 @@ void OpenPlanningPage(QWidget* owner = nullptr);
 // The help window.
 class frmHelp : public ui::Form<frmHelp, QDialog> {
 public:
+    bool holdsRecords() const override { return false; }
     frmHelp() : Form("frmHelp") {}
     // The page to show when the window loads.
     QUrl source;

@@ -15,6 +15,7 @@ class QPushButton;
 
 class frmExportData : public ui::Form<frmExportData, QDialog> {
 public:
+    bool holdsRecords() const override { return false; }
     frmExportData() : Form("frmExportData") {}
 
     void Form_Load() override;

@@ -14,6 +14,7 @@ class QPushButton;
 
 class frmSynchronize : public ui::Form<frmSynchronize, QDialog> {
 public:
+    bool holdsRecords() const override { return false; }
     frmSynchronize();
     // Shows the window modal over the main window.
     void Show();

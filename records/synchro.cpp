@@ -272,7 +272,7 @@ std::pair<qint64, qint64> mergedByPartner(sqlite3* db)
 const QString kReplicaTables = QStringLiteral(
     "CREATE TABLE %1 (REPLICA_MARK INTEGER, REPLICA_SEQ INTEGER);"
     "CREATE TABLE %2 (PLACE_COMPUTER TEXT, PLACE_FOLDER TEXT);"
-    "CREATE TABLE %3 (REPLICA_MARK INTEGER, REPLICA_SEQ INTEGER);"
+    "CREATE TABLE %3 (REPLICA_MARK INTEGER, REPLICA_SEQ INTEGER, REPLICA_COMPUTER TEXT, REPLICA_FOLDER TEXT);"
     "CREATE TABLE %4 (BRANCH_MARK INTEGER, BRANCH_KIND INTEGER);"
     "CREATE TABLE %5 (BASE_MARK INTEGER);"
     "CREATE TABLE %6 (ORIGIN_TABLE TEXT, ORIGIN_RECORDID INTEGER, ORIGIN_MARK INTEGER, PRIMARY KEY (ORIGIN_TABLE, "
@@ -294,7 +294,7 @@ QList<ui::FormBase*> editingForms()
 {
     QList<ui::FormBase*> out;
     for (ui::FormBase* f : ui::FormBase::all())
-        if (f->isLoaded() && !f->isModal() && f != ui::mainForm())
+        if (f->isLoaded() && f->holdsRecords() && f != ui::mainForm())
             out << f;
     return out;
 }
@@ -359,8 +359,8 @@ int Prepare(ado::Connection& conn, const Progress& progress)
             const Place here = thisPlace();
             exec(db, QString("INSERT INTO %1 VALUES (?1, ?2)").arg(rep("Place")), here.computer, here.folder);
         }
-        exec(db, QString("INSERT INTO %1 SELECT REPLICA_MARK, REPLICA_SEQ FROM main.SYNCHRO_PARTNER_REPLICA ORDER BY "
-                         "rowid")
+        exec(db, QString("INSERT INTO %1 SELECT REPLICA_MARK, REPLICA_SEQ, REPLICA_COMPUTER, REPLICA_FOLDER FROM "
+                         "main.SYNCHRO_PARTNER_REPLICA ORDER BY rowid")
                      .arg(rep("PartnerReplicas")));
         exec(db, QString("INSERT INTO %1 SELECT BRANCH_MARK, BRANCH_KIND FROM main.SYNCHRO_BRANCH ORDER BY rowid")
                      .arg(rep("Branches")));

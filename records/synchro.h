@@ -103,9 +103,8 @@ void setComputer(const QString& name);
 Merged Synchronize(ado::Connection& conn, const QString& replicaPath, const Progress& progress = {},
                    const Question& ask = {});
 
-// The windows open on records of the wedding (every window open beside the
-// main window but those shown modal), and their captions: a merge waits
-// until they are saved or closed.
+// The windows open on records of the wedding (see FormBase::holdsRecords),
+// and their captions: a merge waits until they are saved or closed.
 QList<ui::FormBase*> editingForms();
 QStringList editingWindows();
 

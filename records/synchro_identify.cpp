@@ -113,6 +113,13 @@ void identify(ado::Connection& conn, Plan& p, const Question& ask)
         return !p.base || held.marks.indexOf(*p.base) >= 0 && held.marks.indexOf(*p.base) < held.common(p.line);
     };
 
+    // The sender exchanges with a copy that is evidently not this one: it
+    // knows nothing of this copy's line, and its partner is elsewhere.
+    if (!p.seenOfUs.isEmpty() && sharedOfUs == 0 && !(p.partnerPlace == thisPlace()))
+        throw Failure(QString("This replica comes from a copy of the wedding on %1 that exchanges its changes with "
+                              "another copy, on %2.  %3")
+                          .arg(p.place.said(), p.partnerPlace.said(), twoCopiesOnly()));
+
     if (partner.line.isEmpty()) {
         p.newPartner = true;
         p.whole = !p.base;

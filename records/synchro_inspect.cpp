@@ -457,7 +457,7 @@ Plan inspect(ado::Connection& conn, const QString& replicaPath)
         }
         const QStringList lineNames = {"REPLICA_MARK", "REPLICA_SEQ"};
         if (!hasColumns(db, replicaTables, "Replicas", lineNames) ||
-            !hasColumns(db, replicaTables, "PartnerReplicas", lineNames) ||
+            !hasColumns(db, replicaTables, "PartnerReplicas", lineNames + QStringList{"REPLICA_COMPUTER", "REPLICA_FOLDER"}) ||
             !hasColumns(db, replicaTables, "Place", {"PLACE_COMPUTER", "PLACE_FOLDER"}) ||
             !hasColumns(db, replicaTables, "Branches", {"BRANCH_MARK", "BRANCH_KIND"}) ||
             !hasColumns(db, replicaTables, "Base", {"BASE_MARK"}))
@@ -489,6 +489,12 @@ Plan inspect(ado::Connection& conn, const QString& replicaPath)
         if (p.line.isEmpty())
             disagrees("its list of replicas is empty");
         p.seenOfUs = lineIn(db, rep("PartnerReplicas"), true);
+        {
+            Statement s(db, QString("SELECT REPLICA_COMPUTER, REPLICA_FOLDER FROM %1 ORDER BY rowid DESC LIMIT 1")
+                                .arg(rep("PartnerReplicas")));
+            if (s.step())
+                p.partnerPlace = {s.text(0), s.text(1)};
+        }
         {
             Statement s(db, QString("SELECT BRANCH_MARK FROM %1 WHERE BRANCH_KIND = 1").arg(rep("Branches")));
             while (s.step())

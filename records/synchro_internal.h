@@ -145,6 +145,7 @@ struct Plan {
     Line line;                  // the sender's
     Place place;
     Line seenOfUs;              // this copy's line as the sender merged it whole
+    Place partnerPlace;         // where the sender's partner was, as it last heard
     QSet<qint64> refusedOfUs;   // branches of this copy's file the sender refused
     std::optional<qint64> base; // the sender's mark the replica's changes follow; none: all of them
     QStringList tables;         // carried, a record before what hangs on it

@@ -27,6 +27,7 @@ class Surface;
 
 class frmLabels : public ui::Form<frmLabels, QDialog> {
 public:
+    bool holdsRecords() const override { return false; }
     frmLabels() : Form("frmLabels") {}
     ~frmLabels() override;
 

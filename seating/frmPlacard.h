@@ -31,6 +31,7 @@ struct TextFont;
 
 class frmPlacard : public ui::Form<frmPlacard, QDialog> {
 public:
+    bool holdsRecords() const override { return false; }
     frmPlacard() : Form("frmPlacard") {}
     ~frmPlacard() override;
 

@@ -12,6 +12,7 @@
 
 class frmPreview : public ui::Form<frmPreview, QWidget> {
 public:
+    bool holdsRecords() const override { return false; }
     frmPreview();
 
     report::GridPreview* gridPreview = nullptr;

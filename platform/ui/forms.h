@@ -76,6 +76,9 @@ public:
     bool Unload(int unloadMode = vbFormCode);
 
     bool isModal() const { return modal_; }
+    // Whether the window, while open, holds records it may write later
+    // (an editor, a designer): a merge of a replica waits until it closes.
+    virtual bool holdsRecords() const { return true; }
 
     // Takes the present values of the kept variables as the ones the window
     // keeps while it is open.
