@@ -236,8 +236,8 @@ void checkAgreement(sqlite3* db, const Plan& p)
     {
         Statement s(db, QString("SELECT ORIGIN_TABLE, ORIGIN_RECORDID FROM %1 WHERE NOT (typeof(ORIGIN_TABLE) = 'text' "
                                 "AND typeof(ORIGIN_RECORDID) = 'integer' AND typeof(ORIGIN_MARK) = 'integer' AND "
-                                "(ORIGIN_RECORDID BETWEEN 1 AND %2) = (ORIGIN_MARK = ORIGIN_RECORDID) AND "
-                                "(ORIGIN_MARK BETWEEN 1 AND %2) <= (ORIGIN_MARK = ORIGIN_RECORDID)) LIMIT 1")
+                                "(ORIGIN_RECORDID BETWEEN 1 AND %2 OR ORIGIN_MARK BETWEEN 1 AND %2) <= (ORIGIN_MARK = "
+                                "ORIGIN_RECORDID)) LIMIT 1")
                             .arg(p.origins)
                             .arg(range - 1));
         if (s.step())
@@ -514,8 +514,7 @@ Plan inspect(ado::Connection& conn, const QString& replicaPath)
                 disagrees("it does not say where it was prepared");
             p.place = {s.text(0), s.text(1)};
         }
-    } catch (const ado::Error& e) {
-        qWarning("replica unread: %s %s", qPrintable(e.description()), qPrintable(e.statement()));
+    } catch (const ado::Error&) {
         throw Failure(notReplica);
     }
     return p;

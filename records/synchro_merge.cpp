@@ -275,6 +275,22 @@ void addNewRecords(ado::Connection& conn, const Plan& p, Merged& m, Reporter& re
                 tombs.remember(table, origin, v);
             m.goneWithParent += int(withParent.size());
         }
+        // A record new by its origin that carries the very version of the
+        // record here under its key is that record under a changed origin.
+        {
+            Statement same(db, QString("SELECT n.sid FROM temp.merge_new n JOIN main.SYNCHRO_FIELD f ON f.FIELD_TABLE = "
+                                       "?1 AND f.FIELD_RECORDID = n.sid AND f.FIELD_COLUMN = '' WHERE n.state = %1 AND "
+                                       "n.lid IS NULL AND f.FIELD_STAMP = n.stamp AND f.FIELD_COPY = n.copy AND "
+                                       "n.stamp <> '%2' LIMIT 1")
+                                   .arg(Add)
+                                   .arg(kNoVersion));
+            same.bind(1, table);
+            if (same.step())
+                throw Failure(QString("The replica cannot be merged: its record %1 of table %2 is the record this copy "
+                                      "holds under that key, but comes with another origin, so the replica does not "
+                                      "agree with this copy.  Nothing was changed.")
+                                  .arg(same.text(0), table));
+        }
         // Keys: the sender's where this copy never gave out or held it (a
         // record this copy forgot keeps its own), else new ones of its range.
         exec(db, QString("UPDATE temp.merge_new SET lid = sid WHERE state = %1 AND lid IS NULL AND sid / %2 NOT IN "

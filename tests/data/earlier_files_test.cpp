@@ -146,20 +146,23 @@ TEST_F(EarlierFiles, AWeddingOfAnEarlierBuildOpensWholeAndTakesEdits)
 {
     for (const EarlierBuild& b : kBuilds) {
         SCOPED_TRACE(b.folder);
+        // Versions of records whole become those of records and columns.
         const auto [tables, original] = readFile(earlierFile(b, "qvnt03.qvd"), [](sqlite3* h) {
-            return std::pair{tableNames(h), tablesOf(h, tableNames(h))};
+            QStringList kept = tableNames(h);
+            kept.removeAll("SYNCHRO_VERSION");
+            return std::pair{kept, tablesOf(h, kept)};
         });
         startOnEarlierWedding(b);
         EXPECT_TRUE(messages.msgs->shown.isEmpty());
         EXPECT_EQ(db().copyNumber(), b.copyNumber);
-        for (const char* added : {"SYNCHRO_VERSION", "SYNCHRO_ORIGIN", "SYNCHRO_COPY", "KEY_COUNTER"})
+        for (const char* added : {"SYNCHRO_FIELD", "SYNCHRO_ORIGIN", "SYNCHRO_COPY", "KEY_COUNTER"})
             EXPECT_TRUE(db().tableExists(added)) << added;
         // Every row of every table it had, as it was.
         EXPECT_EQ(tablesOf(db().handle(), tables), original);
         // Every record its log names has a version.
         EXPECT_EQ(count("SELECT count(*) FROM (SELECT DISTINCT SYNCHRO_TABLE, SYNCHRO_RECORDID FROM SYNCHRO WHERE "
-                        "SYNCHRO_ACTION <> 3) l WHERE NOT EXISTS (SELECT 1 FROM SYNCHRO_VERSION v WHERE "
-                        "v.VERSION_TABLE = l.SYNCHRO_TABLE AND v.VERSION_RECORDID = l.SYNCHRO_RECORDID)"),
+                        "SYNCHRO_ACTION <> 3) l WHERE NOT EXISTS (SELECT 1 FROM SYNCHRO_FIELD v WHERE "
+                        "v.FIELD_TABLE = l.SYNCHRO_TABLE AND v.FIELD_RECORDID = l.SYNCHRO_RECORDID)"),
                   0);
 
         m().Show(ui::vbModeless);
@@ -187,8 +190,8 @@ TEST_F(EarlierFiles, AWeddingOfAnEarlierBuildOpensWholeAndTakesEdits)
             const QString key = db().keyColumn(where[0]);
             const QVariant record = db().scalar(QString("SELECT %1 FROM %2 WHERE %3 = ?").arg(key, where[0], where[1]),
                                                 {QString::fromUtf8(e.shown)});
-            const QString version = "SELECT VERSION_CHANGED FROM SYNCHRO_VERSION WHERE VERSION_TABLE = ? AND "
-                                    "VERSION_RECORDID = ?";
+            const QString version = "SELECT max(FIELD_STAMP) FROM SYNCHRO_FIELD WHERE FIELD_TABLE = ? AND "
+                                    "FIELD_RECORDID = ?";
             const QString before = db().scalar(version, {where[0], record}).toString();
             const int row = rowOf(e.column, QString::fromUtf8(e.shown));
             ASSERT_GT(row, 0);
@@ -246,9 +249,12 @@ TEST_F(EarlierFiles, AReplicaOfAnEarlierBuildMergesOrIsRefusedPlainly)
         }
         // What the wedding lost before the replica was packed (a task, a person
         // with two invitations) is not here to lose.
-        EXPECT_EQ(messages.msgs->texts(), QStringList{"Synchronization complete.\n\n55 of the changes received were "
-                                                      "applied and 4 skipped: this copy already held those or newer "
-                                                      "ones, or had deleted their records."});
+        // An earlier build's replica is taken whole, and its sender asked to update.
+        QString said = "Synchronization complete.\n\n55 records were added.";
+        if (!b.refusal)
+            said += "\n\nThe replica was prepared by an earlier version of Nuptaro, so its records were taken whole.  "
+                    "Please ask the other user to update Nuptaro.";
+        EXPECT_EQ(messages.msgs->texts(), QStringList{said});
         // Every record of the wedding arrived as the earlier build stored it;
         // the lists of the template stay.
         EXPECT_EQ(tablesOf(db().handle(), recordTables()),

@@ -221,7 +221,7 @@ TEST_F(SchedulerTest, FirstRunAddsEveryStandardTaskLoggedAndAReRunOnlyMovesTheir
         task("Call the florist", 0);
         db().Execute("UPDATE TASKS SET TASK_COMPLETE = 1, TASK_NOTES = 'Three tiers' WHERE TASK_STDID = 2");
         db().Execute("UPDATE TASKS SET TASK_NAME = 'Book the church by noon' WHERE TASK_STDID = 1");
-        const QVariant version = db().scalar("SELECT max(VERSION_CHANGED) FROM SYNCHRO_VERSION");
+        const QVariant version = db().scalar("SELECT max(FIELD_STAMP) FROM SYNCHRO_FIELD");
         editing::setClock([] { return at(2026, 12, 7, 9); });
         run(QDate(2027, 6, 5), {ui::vbOK, ui::vbYes, ui::vbYes});
         EXPECT_EQ(shownTexts().mid(1), QStringList({kAddTasks, kAgain}));
@@ -232,7 +232,7 @@ TEST_F(SchedulerTest, FirstRunAddsEveryStandardTaskLoggedAndAReRunOnlyMovesTheir
                                         "Choose the music|Reception|2027-04-21|Groom|3|false",
                                         "Write thank-you notes||||4|false"}));
         EXPECT_EQ(taskLog(), QStringList({"1:4"})) << "nothing deleted or added reaches the other copy";
-        EXPECT_EQ(count("SELECT COUNT(*) FROM SYNCHRO_VERSION WHERE VERSION_CHANGED > ?", {version}), 1)
+        EXPECT_EQ(count("SELECT COUNT(DISTINCT FIELD_RECORDID) FROM SYNCHRO_FIELD WHERE FIELD_STAMP > ?", {version}), 1)
             << "the task re-dated does, as a change";
         EXPECT_EQ(count("SELECT COUNT(*) FROM TASKS WHERE TASK_NOTES = 'Three tiers'"), 1);
         EXPECT_EQ(count("SELECT COUNT(*) FROM TASKS WHERE TASK_ID = ?", {handMade}), 1);

@@ -354,7 +354,7 @@ TEST_F(InviteWindow, ARefusedMoveChangesNothingAndShowsTheDatabase)
     const QString refused = "The invitations could not be changed.\n\ndisk full";
     EXPECT_EQ(messages.msgs->texts(), (QStringList{refused, refused}));
     EXPECT_EQ(rows(reception), "3 rows, 0 logged, log 0+0, seats 1+1 0");
-    EXPECT_EQ(count("SELECT count(*) FROM SYNCHRO") + count("SELECT count(*) FROM SYNCHRO_VERSION"), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM SYNCHRO") + count("SELECT count(*) FROM SYNCHRO_FIELD"), 0);
 }
 
 // With the invitations' keys spent, a move is refused before anything is

@@ -161,50 +161,36 @@ protected:
 
 TEST_F(EditedMeanwhile, ASaveStoresWhatTheUserChangedOverAChangeMadeMeanwhile)
 {
-    int n = 0;
-    for (const bool merged : {true, false}) {
-        // Every kind of editor open at once on its record, while it changes.
-        std::vector<qint64> keys;
-        for (const Kind& k : kKinds)
-            keys.push_back(seed(k));
-        if (merged)
-            merge(B, replicaOf(A, "a.qvd"));
-        use(A);
-        for (size_t i = 0; i < keys.size(); ++i)
-            shown(kKinds[i], keys[i]);
-        if (merged)
-            use(B);
-        for (size_t i = 0; i < keys.size(); ++i) {
-            const Kind& k = kKinds[i];
-            db().Execute(QString("UPDATE %1 SET %2 = 'Merged' WHERE %3 = ?")
-                             .arg(k.table, k.otherColumn, db().keyColumn(k.table)),
-                         {keys[i]});
-            log(k.table, keys[i], modSynchro::Changed);
-        }
-        if (merged)
-            merge(A, replicaOf(B, "b.qvd"));
-        for (size_t i = 0; i < keys.size(); ++i) {
-            const Kind& k = kKinds[i];
-            SCOPED_TRACE(std::string(k.name) + (merged ? ", changed by a merge" : ", changed in another window"));
-            ui::FormBase& f = k.open(keys[i]);
-            ASSERT_TRUE(testsupport::showActive(f.widget()));
-            retype(box(f, k.typedBox), "Typed here");
-            // In the other window's case the user changed that column too, and chooses.
-            const bool clash = !merged, mine = ++n % 2;
-            if (clash) {
-                retype(box(f, k.otherBox), "Typed too");
-                messages.msgs->answers = {mine ? ui::vbYes : ui::vbNo};
-            }
-            messages.msgs->shown.clear();
-            click(f, k.save);
-            EXPECT_FALSE(f.isLoaded());
-            ASSERT_EQ(told().size(), clash ? 1 : 0) << told().join('|').toStdString();
-            if (clash) {
-                EXPECT_TRUE(told()[0].contains("Merged") && told()[0].contains("Typed too")) << told()[0].toStdString();
-            }
-            EXPECT_EQ(stored(k, k.typedColumn, keys[i]), "Typed here");
-            EXPECT_EQ(stored(k, k.otherColumn, keys[i]), clash && mine ? "Typed too" : "Merged");
-        }
+    // Every kind of editor open at once on its record, while another
+    // window changes it. (A merge waits until the editors are closed.)
+    std::vector<qint64> keys;
+    for (const Kind& k : kKinds)
+        keys.push_back(seed(k));
+    for (size_t i = 0; i < keys.size(); ++i)
+        shown(kKinds[i], keys[i]);
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const Kind& k = kKinds[i];
+        db().Execute(QString("UPDATE %1 SET %2 = 'Merged' WHERE %3 = ?").arg(k.table, k.otherColumn, db().keyColumn(k.table)),
+                     {keys[i]});
+        log(k.table, keys[i], modSynchro::Changed);
+    }
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const Kind& k = kKinds[i];
+        SCOPED_TRACE(k.name);
+        ui::FormBase& f = k.open(keys[i]);
+        ASSERT_TRUE(testsupport::showActive(f.widget()));
+        retype(box(f, k.typedBox), "Typed here");
+        // The user changed that column too, and chooses.
+        const bool mine = i % 2;
+        retype(box(f, k.otherBox), "Typed too");
+        messages.msgs->answers = {mine ? ui::vbYes : ui::vbNo};
+        messages.msgs->shown.clear();
+        click(f, k.save);
+        EXPECT_FALSE(f.isLoaded());
+        ASSERT_EQ(told().size(), 1) << told().join('|').toStdString();
+        EXPECT_TRUE(told()[0].contains("Merged") && told()[0].contains("Typed too")) << told()[0].toStdString();
+        EXPECT_EQ(stored(k, k.typedColumn, keys[i]), "Typed here");
+        EXPECT_EQ(stored(k, k.otherColumn, keys[i]), mine ? "Typed too" : "Merged");
     }
 }
 

@@ -55,7 +55,13 @@ protected:
                 QTest::mouseClick(f.cmdSynchronize, Qt::LeftButton);
                 const QString said = messages.msgs->texts().join('\n');
                 ASSERT_TRUE(said.startsWith("Synchronization complete.")) << said.toStdString();
-                const auto count = [&](const char* what) { return QRegularExpression(what).match(said).captured(1); };
+                // Each reason says how many it undid.
+                const auto count = [&](const char* what) {
+                    int n = 0;
+                    for (auto it = QRegularExpression(what).globalMatch(said); it.hasNext();)
+                        n += it.next().captured(1).toInt();
+                    return n == 0 ? QString() : QString::number(n);
+                };
                 undid << count("(\\d+) invitations? of") + '/' + count("(\\d+) seats? w");
                 f.chooseFile = nullptr;
             }
