@@ -432,12 +432,14 @@ CREATE TABLE SYNCHRO_COPY (
 );
 
 -- This copy's line: a random mark for every replica it prepared, in order,
--- with its epoch (1, 2, ...); REPLICA_MERGED is 1 for those the partner's
--- latest replica says it merged whole.
+-- with its epoch (1, 2, ...) and the moment it was prepared (UTC);
+-- REPLICA_MERGED is 1 for those the partner's latest replica says it merged
+-- whole.
 CREATE TABLE SYNCHRO_REPLICA (
   REPLICA_MARK INTEGER NOT NULL,
   REPLICA_SEQ INTEGER,
-  REPLICA_MERGED INTEGER NOT NULL DEFAULT 0
+  REPLICA_MERGED INTEGER NOT NULL DEFAULT 0,
+  REPLICA_STAMP TEXT
 );
 
 -- The numbers of the one other copy this copy exchanges replicas with, its
@@ -452,7 +454,8 @@ CREATE TABLE SYNCHRO_PARTNER_REPLICA (
   REPLICA_MARK INTEGER NOT NULL,
   REPLICA_COMPUTER TEXT,
   REPLICA_SEQ INTEGER,
-  REPLICA_FOLDER TEXT
+  REPLICA_FOLDER TEXT,
+  REPLICA_STAMP TEXT
 );
 
 -- Lines of the partner's file that parted from the one this copy takes,

@@ -43,9 +43,13 @@ void setClock(std::function<QDateTime()> c) { clock() = std::move(c); }
 
 QString versionOf(const QDateTime& moment) { return moment.toUTC().toString(kVersionFormat); }
 
-qint64 currentEpoch()
+QString presentVersion() { return versionOf(now()); }
+
+qint64 currentEpoch() { return currentEpoch(modQVDatabase::gConn); }
+
+qint64 currentEpoch(ado::Connection& conn)
 {
-    return modQVDatabase::gConn.scalar("SELECT coalesce(max(REPLICA_SEQ), 0) + 1 FROM SYNCHRO_REPLICA").toLongLong();
+    return conn.scalar("SELECT coalesce(max(REPLICA_SEQ), 0) + 1 FROM SYNCHRO_REPLICA").toLongLong();
 }
 
 void shareOrigin(const QString& table, qint64 key, const QString& text)
@@ -86,10 +90,9 @@ QString jsonTexts(const QStringList& texts)
 
 // The columns as the schema spells them; a name the table lacks is a
 // mistake of the caller's.
-QStringList schemaNames(const QString& table, const QStringList& columns)
+QStringList schemaNames(ado::Connection& conn, const QString& table, const QStringList& columns)
 {
-    using modQVDatabase::gConn;
-    const QStringList all = gConn.columnNames(table);
+    const QStringList all = conn.columnNames(table);
     QStringList out;
     for (const QString& c : columns) {
         const auto found = std::find_if(all.begin() + 1, all.end(),
@@ -105,9 +108,9 @@ QStringList schemaNames(const QString& table, const QStringList& columns)
 // The log and version rows of records of one table changed at one moment,
 // a few statements for any number of records: the keys go in as one JSON
 // array.
-void writeLog(const QString& table, const QList<qint64>& keys, short action, const QStringList& columns)
+void writeLog(ado::Connection& conn, const QString& table, const QList<qint64>& keys, short action,
+              const QStringList& columns)
 {
-    using modQVDatabase::gConn;
     QList<qint64> unique = keys;
     std::sort(unique.begin(), unique.end());
     unique.erase(std::unique(unique.begin(), unique.end()), unique.end());
@@ -117,13 +120,13 @@ void writeLog(const QString& table, const QList<qint64>& keys, short action, con
     const QString logged = ado::convert::isoDateTime(ado::convert::wallClock(moment.toLocalTime()));
     // A record's origin is drawn with its first log row; one of the
     // template's range is its key, in every copy alike.
-    gConn.Execute(QString("INSERT OR IGNORE INTO SYNCHRO_ORIGIN (ORIGIN_TABLE, ORIGIN_RECORDID, ORIGIN_MARK) "
+    conn.Execute(QString("INSERT OR IGNORE INTO SYNCHRO_ORIGIN (ORIGIN_TABLE, ORIGIN_RECORDID, ORIGIN_MARK) "
                           "SELECT ?1, k.value, CASE WHEN k.value BETWEEN 1 AND %1 THEN k.value ELSE random() END "
                           "FROM json_each(?2) AS k")
                       .arg(ado::Connection::kKeyRange - 1),
                   {table, list});
     // A record keeps its first log row; its versions say when it last changed.
-    gConn.Execute(QString("INSERT INTO SYNCHRO (SYNCHRO_TABLE, SYNCHRO_RECORDID, SYNCHRO_DATETIME, SYNCHRO_ACTION) "
+    conn.Execute(QString("INSERT INTO SYNCHRO (SYNCHRO_TABLE, SYNCHRO_RECORDID, SYNCHRO_DATETIME, SYNCHRO_ACTION) "
                           "SELECT ?1, k.value, ?3, ?4 FROM json_each(?2) AS k%1")
                       .arg(action == Changed ? " WHERE NOT EXISTS (SELECT 1 FROM SYNCHRO WHERE SYNCHRO_TABLE = ?1 "
                                                "AND SYNCHRO_RECORDID = k.value)"
@@ -133,20 +136,20 @@ void writeLog(const QString& table, const QList<qint64>& keys, short action, con
     // The present moment; a millisecond after a record's latest version
     // instead where that is not before the present (a clock set back).
     const QString present = versionOf(moment);
-    const qint64 copy = gConn.copyNumber();
-    const qint64 epoch = currentEpoch();
+    const qint64 copy = conn.copyNumber();
+    const qint64 epoch = currentEpoch(conn);
     QList<QPair<qint64, QString>> behind;
-    gConn.forEachRow("SELECT FIELD_RECORDID, max(FIELD_STAMP) AS LATEST FROM SYNCHRO_FIELD WHERE FIELD_TABLE = ?1 AND "
+    conn.forEachRow("SELECT FIELD_RECORDID, max(FIELD_STAMP) AS LATEST FROM SYNCHRO_FIELD WHERE FIELD_TABLE = ?1 AND "
                      "FIELD_RECORDID IN (SELECT value FROM json_each(?2)) GROUP BY 1 HAVING LATEST >= ?3",
                      {table, list, present},
                      [&](const ado::Row& r) { behind.append({r.integer(0), r.text(1)}); });
 
     const bool whole = action != Changed || columns.isEmpty();
-    const QStringList named = whole ? QStringList{QString()} : schemaNames(table, columns);
+    const QStringList named = whole ? QStringList{QString()} : schemaNames(conn, table, columns);
     // A change of the record whole, or its deletion, supersedes what was
     // kept of its columns.
     if (whole)
-        gConn.Execute("DELETE FROM SYNCHRO_FIELD WHERE FIELD_TABLE = ?1 AND FIELD_RECORDID IN (SELECT value FROM "
+        conn.Execute("DELETE FROM SYNCHRO_FIELD WHERE FIELD_TABLE = ?1 AND FIELD_RECORDID IN (SELECT value FROM "
                       "json_each(?2)) AND FIELD_COLUMN <> ''",
                       {table, list});
     const QString upsert =
@@ -162,9 +165,9 @@ void writeLog(const QString& table, const QList<qint64>& keys, short action, con
                                                  "d.FIELD_DELETED = 1)");
     const QString columnList = jsonTexts(named);
     const int deleted = action == Deleted ? 1 : 0;
-    gConn.Execute(upsert.arg(alive), {table, list, present, copy, epoch, deleted, columnList});
+    conn.Execute(upsert.arg(alive), {table, list, present, copy, epoch, deleted, columnList});
     for (const auto& [key, latest] : behind)
-        gConn.Execute("UPDATE SYNCHRO_FIELD SET FIELD_STAMP = ?1 WHERE FIELD_TABLE = ?2 AND FIELD_RECORDID = ?3 AND "
+        conn.Execute("UPDATE SYNCHRO_FIELD SET FIELD_STAMP = ?1 WHERE FIELD_TABLE = ?2 AND FIELD_RECORDID = ?3 AND "
                       "FIELD_SEQ = ?4 AND FIELD_STAMP = ?5",
                       {versionAfter(latest, present), table, key, epoch, present});
 }
@@ -178,10 +181,16 @@ void LogChange(const QString& table, qint64 key, short action, const QStringList
 
 void LogChanges(const QString& table, const QList<qint64>& keys, short action, const QStringList& columns)
 {
+    LogChanges(modQVDatabase::gConn, table, keys, action, columns);
+}
+
+void LogChanges(ado::Connection& conn, const QString& table, const QList<qint64>& keys, short action,
+                const QStringList& columns)
+{
     if ((action != Added && action != Changed && action != Deleted) || keys.isEmpty())
         return;
-    ado::Transaction tx(modQVDatabase::gConn);
-    writeLog(table, keys, action, columns);
+    ado::Transaction tx(conn);
+    writeLog(conn, table, keys, action, columns);
     tx.commit();
 }
 

@@ -13,6 +13,8 @@
 // milliseconds ("2026-05-01 14:03:07.250"), so their text order is their
 // time order on machines in any time zone.
 
+#include "platform/ado/ado.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -33,18 +35,23 @@ void LogChange(const QString& table, qint64 key, short action, const QStringList
 // The same for many records of one table, changed at one moment (an
 // import, a merge): part of the caller's transaction, or in one of its own.
 void LogChanges(const QString& table, const QList<qint64>& keys, short action, const QStringList& columns = {});
+// The same on a connection of its own (a merge's).
+void LogChanges(ado::Connection& conn, const QString& table, const QList<qint64>& keys, short action,
+                const QStringList& columns = {});
 
 // A lookup entry that every copy adding the same text adds as one record:
 // gives the new entry the origin of its text, unless this copy holds that
 // origin already (then its first log row draws one). Before LogChange.
 void shareOrigin(const QString& table, qint64 key, const QString& text);
 
-// The version text of a moment.
+// The version text of a moment, and of the present one.
 QString versionOf(const QDateTime& moment);
+QString presentVersion();
 
 // The epoch of a change this copy makes now: one more than its latest
 // replica's.
 qint64 currentEpoch();
+qint64 currentEpoch(ado::Connection& conn);
 
 // Where the present moment comes from; tests set a clock of their own, an
 // empty function puts the system clock back.

@@ -3,6 +3,7 @@
 #include "platform/ui/forms.h"
 #include "records/cascade.h"
 #include "records/modQVDatabase.h"
+#include "records/modSynchro.h"
 
 #include <QFileInfo>
 #include <QSysInfo>
@@ -270,11 +271,12 @@ std::pair<qint64, qint64> mergedByPartner(sqlite3* db)
 
 // The tables of a replica beside its records.
 const QString kReplicaTables = QStringLiteral(
-    "CREATE TABLE %1 (REPLICA_MARK INTEGER, REPLICA_SEQ INTEGER);"
+    "CREATE TABLE %1 (REPLICA_MARK INTEGER, REPLICA_SEQ INTEGER, REPLICA_STAMP TEXT);"
     "CREATE TABLE %2 (PLACE_COMPUTER TEXT, PLACE_FOLDER TEXT);"
     "CREATE TABLE %3 (REPLICA_MARK INTEGER, REPLICA_SEQ INTEGER, REPLICA_COMPUTER TEXT, REPLICA_FOLDER TEXT);"
     "CREATE TABLE %4 (BRANCH_MARK INTEGER, BRANCH_KIND INTEGER);"
     "CREATE TABLE %5 (BASE_MARK INTEGER);"
+    "CREATE TABLE %8 (COPY_NUMBER INTEGER);"
     "CREATE TABLE %6 (ORIGIN_TABLE TEXT, ORIGIN_RECORDID INTEGER, ORIGIN_MARK INTEGER, PRIMARY KEY (ORIGIN_TABLE, "
     "ORIGIN_RECORDID)) WITHOUT ROWID;"
     "CREATE TABLE %7 (VERSION_TABLE TEXT, VERSION_RECORDID INTEGER, VERSION_COLUMN TEXT, VERSION_STAMP TEXT, "
@@ -344,16 +346,18 @@ int Prepare(ado::Connection& conn, const Progress& progress)
         // replica's mark ends the line, so what is changed from now on
         // belongs to the next epoch.
         const auto [floor, base] = mergedByPartner(db);
-        exec(db, "INSERT INTO main.SYNCHRO_REPLICA (REPLICA_MARK, REPLICA_SEQ) SELECT random(), "
-                 "coalesce(max(REPLICA_SEQ), 0) + 1 FROM main.SYNCHRO_REPLICA");
+        exec(db, "INSERT INTO main.SYNCHRO_REPLICA (REPLICA_MARK, REPLICA_SEQ, REPLICA_STAMP) SELECT random(), "
+                 "coalesce(max(REPLICA_SEQ), 0) + 1, ?1 FROM main.SYNCHRO_REPLICA",
+             modSynchro::presentVersion());
         for (const QString& create : kReplicaTables.arg(rep("Replicas"), rep("Place"), rep("PartnerReplicas"),
                                                          rep("Branches"), rep("Base"), rep("Origins"),
-                                                         rep("Versions"))
+                                                         rep("Versions"), rep("Copies"))
                                          .split(';'))
             exec(db, create);
+        exec(db, QString("INSERT INTO %1 SELECT COPY_NUMBER FROM main.SYNCHRO_COPY ORDER BY 1").arg(rep("Copies")));
         exec(db, QString("CREATE TABLE %1 AS SELECT * FROM main.SYNCHRO WHERE 0").arg(rep("Synchro")));
-        exec(db, QString("INSERT INTO %1 SELECT REPLICA_MARK, REPLICA_SEQ FROM main.SYNCHRO_REPLICA ORDER BY "
-                         "REPLICA_SEQ")
+        exec(db, QString("INSERT INTO %1 SELECT REPLICA_MARK, REPLICA_SEQ, REPLICA_STAMP FROM main.SYNCHRO_REPLICA "
+                         "ORDER BY REPLICA_SEQ")
                      .arg(rep("Replicas")));
         {
             const Place here = thisPlace();

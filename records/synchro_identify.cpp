@@ -20,12 +20,13 @@ struct Partner {
 Partner partnerOf(sqlite3* db)
 {
     Partner p;
-    Statement s(db, "SELECT REPLICA_MARK, REPLICA_SEQ, REPLICA_COMPUTER, REPLICA_FOLDER FROM main.SYNCHRO_PARTNER_REPLICA "
-                    "ORDER BY rowid");
+    Statement s(db, "SELECT REPLICA_MARK, REPLICA_SEQ, REPLICA_COMPUTER, REPLICA_FOLDER, REPLICA_STAMP FROM "
+                    "main.SYNCHRO_PARTNER_REPLICA ORDER BY rowid");
     while (s.step()) {
         p.line.marks << s.integer(0);
         p.line.seqs << s.integer(1);
         p.place = {s.text(2), s.text(3)};
+        p.line.last = s.text(4);
     }
     return p;
 }
@@ -84,8 +85,9 @@ void identify(ado::Connection& conn, Plan& p, const Question& ask)
     const Partner partner = partnerOf(db);
 
     // A branch this copy refused, or left behind when the partner's file
-    // went back or moved.
-    if (const Branch b = branchIn(db, p.line); b.kind >= 0) {
+    // went back or moved. From where the partner goes on, it is the
+    // partner's file put back once more: that is told below.
+    if (const Branch b = branchIn(db, p.line); b.kind >= 0 && !(p.place == partner.place)) {
         const QString now = partner.place.said();
         if (b.kind == 1)
             throw Failure(QString("This replica comes from a third copy of the wedding, prepared on %1, which was "
@@ -113,12 +115,31 @@ void identify(ado::Connection& conn, Plan& p, const Question& ask)
         return !p.base || held.marks.indexOf(*p.base) >= 0 && held.marks.indexOf(*p.base) < held.common(p.line);
     };
 
-    // The sender exchanges with a copy that is evidently not this one: it
-    // knows nothing of this copy's line, and its partner is elsewhere.
-    if (!p.seenOfUs.isEmpty() && sharedOfUs == 0 && !(p.partnerPlace == thisPlace()))
-        throw Failure(QString("This replica comes from a copy of the wedding on %1 that exchanges its changes with "
-                              "another copy, on %2.  %3")
-                          .arg(p.place.said(), p.partnerPlace.said(), twoCopiesOnly()));
+    // The sender took changes from a copy whose line this copy's does not
+    // begin with: from this copy's own partner (a third copy, then), or from
+    // this copy before its file went back or moved, or from another copy.
+    if (!p.seenOfUs.isEmpty() && sharedOfUs == 0) {
+        const QString third = QString("This replica comes from a copy of the wedding on %1 that exchanges its changes "
+                                      "with another copy, on %2.  %3")
+                                  .arg(p.place.said(), p.partnerPlace.said(), twoCopiesOnly());
+        for (qint64 mark : p.seenOfUs.marks)
+            if (partner.line.marks.contains(mark) && !ours.marks.contains(mark))
+                throw Failure(third);
+        if (!(p.partnerPlace == thisPlace())) {
+            const QString question =
+                QString("This replica comes from the copy of the wedding on %1, which last took changes from a copy on "
+                        "%2, not from this one as it is now.\n\nWas this copy's file moved here from there, or put "
+                        "back from a backup, so that it goes on exchanging with the copy on %1?  (No refuses this "
+                        "replica and every later one of that copy.)")
+                    .arg(p.place.said(), p.partnerPlace.said());
+            if (!ask || !ask(question)) {
+                const qsizetype first = partner.line.common(p.line);
+                if (first < p.line.size())
+                    rememberRefusal(conn, p.line.marks[first], p.place);
+                throw Failure(third);
+            }
+        }
+    }
 
     if (partner.line.isEmpty()) {
         p.newPartner = true;
@@ -139,6 +160,13 @@ void identify(ado::Connection& conn, Plan& p, const Question& ask)
     p.branchMark = partner.line.marks[shared];
     p.branchFrom = partner.line.seqAt(shared);
     p.branchPlace = partner.place;
+    // A replica of the line the file left, prepared there before the one
+    // merged last, came late: it is no line the partner goes on with.
+    if (p.place == partner.place && !partner.line.last.isEmpty() && p.line.last < partner.line.last)
+        throw Failure(QString("This replica was prepared on %1 before the replica merged last from there, on a line of "
+                              "changes the other copy left when its file went back to an older one: it came too late "
+                              "to be merged.  Nothing was changed.")
+                          .arg(p.place.said()));
     if (!(p.place == partner.place)) {
         const QString question =
             QString("This replica comes from the other copy of the wedding, prepared on %1.  Until now its replicas "

@@ -456,11 +456,12 @@ Plan inspect(ado::Connection& conn, const QString& replicaPath)
             return p;
         }
         const QStringList lineNames = {"REPLICA_MARK", "REPLICA_SEQ"};
-        if (!hasColumns(db, replicaTables, "Replicas", lineNames) ||
+        if (!hasColumns(db, replicaTables, "Replicas", lineNames + QStringList{"REPLICA_STAMP"}) ||
             !hasColumns(db, replicaTables, "PartnerReplicas", lineNames + QStringList{"REPLICA_COMPUTER", "REPLICA_FOLDER"}) ||
             !hasColumns(db, replicaTables, "Place", {"PLACE_COMPUTER", "PLACE_FOLDER"}) ||
             !hasColumns(db, replicaTables, "Branches", {"BRANCH_MARK", "BRANCH_KIND"}) ||
-            !hasColumns(db, replicaTables, "Base", {"BASE_MARK"}))
+            !hasColumns(db, replicaTables, "Base", {"BASE_MARK"}) ||
+            !hasColumns(db, replicaTables, "Copies", {"COPY_NUMBER"}))
             throw Failure(notReplica);
         readVersions(db, replicaTables, p);
         checkVersionValues(db, p);
@@ -471,10 +472,11 @@ Plan inspect(ado::Connection& conn, const QString& replicaPath)
         p.received = countOf(db, QString("SELECT count(*) FROM %1 WHERE VERSION_COLUMN = ''").arg(p.versions));
 
         // Its lines, place and base.
-        for (const QString& t : {QString("Replicas"), QString("PartnerReplicas"), QString("Branches"), QString("Base")}) {
+        for (const QString& t : {QString("Replicas"), QString("PartnerReplicas"), QString("Branches"), QString("Base"),
+                                 QString("Copies")}) {
             const QString first = upperNames(db, kRep, t).value(0);
             Statement bad(db, QString("SELECT 1 FROM %1 WHERE NOT (%2) LIMIT 1")
-                                  .arg(rep(t), t == "Base" || t == "Branches"
+                                  .arg(rep(t), t == "Base" || t == "Branches" || t == "Copies"
                                                    ? QString("typeof(%1) = 'integer'").arg(first)
                                                    : QString("typeof(%1) = 'integer' AND typeof(REPLICA_SEQ) = "
                                                              "'integer'")
@@ -482,7 +484,15 @@ Plan inspect(ado::Connection& conn, const QString& replicaPath)
             if (bad.step())
                 disagrees(QString("its table %1 holds a value that is not a whole number").arg(t));
         }
+        p.senderNumbers << p.sender;
+        for (qint64 n : numbersIn(db, QString("SELECT COPY_NUMBER FROM %1").arg(rep("Copies"))))
+            p.senderNumbers << n;
         p.line = lineIn(db, rep("Replicas"), true);
+        {
+            Statement s(db, QString("SELECT REPLICA_STAMP FROM %1 ORDER BY rowid DESC LIMIT 1").arg(rep("Replicas")));
+            if (s.step())
+                p.line.last = s.text(0);
+        }
         for (qsizetype i = 0; i < p.line.size(); ++i)
             if (p.line.seqs[i] != i + 1)
                 disagrees("the epochs of its list of replicas are not 1, 2, 3 and so on");

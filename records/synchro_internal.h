@@ -129,6 +129,7 @@ Place thisPlace();
 struct Line {
     QVector<qint64> marks;
     QVector<qint64> seqs;
+    QString last;  // when the last replica was prepared ("" when not known)
     qsizetype size() const { return marks.size(); }
     bool isEmpty() const { return marks.isEmpty(); }
     // How many first marks the two share.
@@ -142,6 +143,7 @@ struct Line {
 struct Plan {
     bool earlierBuild = false;  // whole records, without lines
     int sender = 0;
+    QSet<qint64> senderNumbers; // its number and those it had before
     Line line;                  // the sender's
     Place place;
     Line seenOfUs;              // this copy's line as the sender merged it whole
@@ -162,6 +164,10 @@ struct Plan {
     qint64 branchFrom = 0;      //       the partner's epoch it parted at
     Place branchPlace;
     bool moved = false;         // the user said the partner moved to another place
+    // A change this copy made, taken back after its file went back, is its
+    // own again: it goes out with the next replica (see takenRow).
+    QString ourNumbers;         // this copy's numbers, as a JSON array
+    qint64 epoch = 0;           // this copy's present epoch
     qint64 acked = 0;           // this copy's epoch the sender merged whole
     qint64 heldOfSender = 0;    // the sender's epoch this copy merged whole
 };

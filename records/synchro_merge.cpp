@@ -41,6 +41,15 @@ bool sameVersion(const Version& a, const Version& b)
     return a.present == b.present && (!a.present || (a.stamp == b.stamp && a.copy == b.copy));
 }
 
+// The columns FIELD_SEQ and FIELD_FROMSEQ of a version taken, as SQL, from
+// its maker's number and epoch: a change this copy made itself (and lost by
+// going back to an older file) is its own again, of its present epoch.
+QString takenSeqs(const Plan& p, const QString& copy, const QString& seq)
+{
+    const QString own = QString("%1 IN (SELECT value FROM json_each('%2'))").arg(copy, p.ourNumbers);
+    return QString("CASE WHEN %1 THEN %2 END, CASE WHEN %1 THEN NULL ELSE %3 END").arg(own).arg(p.epoch).arg(seq);
+}
+
 // The key a record that is only remembered (a deletion of a record this
 // copy never held) is kept under: below every key a row can have.
 qint64 nextRememberedKey(sqlite3* db, const QString& table)
@@ -55,15 +64,17 @@ qint64 nextRememberedKey(sqlite3* db, const QString& table)
 // from the other copy (it never travels back), so no replica brings it back.
 class Tombstones {
 public:
-    explicit Tombstones(sqlite3* db)
+    Tombstones(sqlite3* db, const Plan& p)
         : db_(db),
           origin_(db, QString("INSERT OR IGNORE INTO main.SYNCHRO_ORIGIN (ORIGIN_TABLE, ORIGIN_RECORDID, ORIGIN_MARK) "
                               "VALUES (?1, ?2, coalesce(?3, CASE WHEN ?2 BETWEEN 1 AND %1 THEN ?2 ELSE random() END))")
                           .arg(ado::Connection::kKeyRange - 1)),
           columns_(db, "DELETE FROM main.SYNCHRO_FIELD WHERE FIELD_TABLE = ?1 AND FIELD_RECORDID = ?2 AND FIELD_COLUMN "
                        "<> ''"),
-          whole_(db, "INSERT OR REPLACE INTO main.SYNCHRO_FIELD (FIELD_TABLE, FIELD_RECORDID, FIELD_COLUMN, FIELD_STAMP, "
-                     "FIELD_COPY, FIELD_SEQ, FIELD_FROMSEQ, FIELD_DELETED) VALUES (?1, ?2, '', ?3, ?4, NULL, ?5, 1)")
+          whole_(db, QString("INSERT OR REPLACE INTO main.SYNCHRO_FIELD (FIELD_TABLE, FIELD_RECORDID, FIELD_COLUMN, "
+                             "FIELD_STAMP, FIELD_COPY, FIELD_SEQ, FIELD_FROMSEQ, FIELD_DELETED) VALUES (?1, ?2, '', ?3, "
+                             "?4, %1, 1)")
+                         .arg(takenSeqs(p, "?4", "?5")))
     {
     }
     // `origin` 0: the record's own, or one drawn for it.
@@ -111,12 +122,6 @@ bool deletedHere(sqlite3* db, const QString& table, qint64 id)
     return s.step();
 }
 
-// Whether a version's maker is the other copy rather than this one.
-QString theirs(const Plan& p)
-{
-    return QString("(v.VERSION_COPY = %1 OR v.VERSION_COPY IN (SELECT PARTNER_NUMBER FROM main.SYNCHRO_PARTNER))")
-        .arg(p.sender);
-}
 
 }  // namespace
 
@@ -167,7 +172,7 @@ void mapOrigins(ado::Connection& conn, const Plan& p)
 void takeDeletions(ado::Connection& conn, const Plan& p, Merged& m, QStringList& pictures, Reporter& report)
 {
     sqlite3* db = conn.handle();
-    Tombstones tombs(db);
+    Tombstones tombs(db, p);
     struct Gone {
         QString table;
         qint64 origin;
@@ -214,7 +219,7 @@ void takeDeletions(ado::Connection& conn, const Plan& p, Merged& m, QStringList&
 void addNewRecords(ado::Connection& conn, const Plan& p, Merged& m, Reporter& report)
 {
     sqlite3* db = conn.handle();
-    Tombstones tombs(db);
+    Tombstones tombs(db, p);
     const QSet<qint64> numbers = ourNumbers(conn);
     enum State { Add = 0, WithParent = 1, Unplaced = 2, DeletedHere = 3, Here = 4 };
     for (int i = 0; i < p.tables.size(); ++i) {
@@ -281,10 +286,12 @@ void addNewRecords(ado::Connection& conn, const Plan& p, Merged& m, Reporter& re
             Statement same(db, QString("SELECT n.sid FROM temp.merge_new n JOIN main.SYNCHRO_FIELD f ON f.FIELD_TABLE = "
                                        "?1 AND f.FIELD_RECORDID = n.sid AND f.FIELD_COLUMN = '' WHERE n.state = %1 AND "
                                        "n.lid IS NULL AND f.FIELD_STAMP = n.stamp AND f.FIELD_COPY = n.copy AND "
-                                       "n.stamp <> '%2' LIMIT 1")
+                                       "n.copy NOT IN (SELECT value FROM json_each(?2)) AND n.stamp <> '%2' LIMIT 1")
                                    .arg(Add)
                                    .arg(kNoVersion));
             same.bind(1, table);
+            // (Two copies of one file make records under one number apart.)
+            same.bind(2, ado::jsonKeys(QList<qint64>(p.senderNumbers.begin(), p.senderNumbers.end())));
             if (same.step())
                 throw Failure(QString("The replica cannot be merged: its record %1 of table %2 is the record this copy "
                                       "holds under that key, but comes with another origin, so the replica does not "
@@ -337,10 +344,11 @@ void addNewRecords(ado::Connection& conn, const Plan& p, Merged& m, Reporter& re
         m.added += added;
         exec(db, QString("INSERT OR REPLACE INTO main.SYNCHRO_FIELD (FIELD_TABLE, FIELD_RECORDID, FIELD_COLUMN, "
                          "FIELD_STAMP, FIELD_COPY, FIELD_SEQ, FIELD_FROMSEQ, FIELD_DELETED) SELECT ?1, n.lid, "
-                         "v.VERSION_COLUMN, v.VERSION_STAMP, v.VERSION_COPY, NULL, v.VERSION_SEQ, 0 FROM temp.merge_new n "
+                         "v.VERSION_COLUMN, v.VERSION_STAMP, v.VERSION_COPY, %3, 0 FROM temp.merge_new n "
                          "JOIN %1 v ON v.VERSION_TABLE = ?1 AND v.VERSION_RECORDID = n.sid WHERE n.state = %2")
                      .arg(p.versions)
-                     .arg(Add),
+                     .arg(Add)
+                     .arg(takenSeqs(p, "v.VERSION_COPY", "v.VERSION_SEQ")),
              table);
         exec(db, QString("INSERT OR IGNORE INTO main.SYNCHRO_ORIGIN (ORIGIN_TABLE, ORIGIN_RECORDID, ORIGIN_MARK) SELECT "
                          "?1, lid, origin FROM temp.merge_new WHERE state = %1")
@@ -370,8 +378,10 @@ public:
                       "NULL FROM main.SYNCHRO_FIELD WHERE FIELD_TABLE = ?1 AND FIELD_RECORDID = ?2"),
           theirRow_(db_, QString("SELECT * FROM %1 WHERE rowid = ?1").arg(rep(table))),
           ourRow_(db_, QString("SELECT * FROM %1 WHERE %2 = ?1").arg(mainTable(table), quoted(cols_[0].name))),
-          take_(db_, "INSERT OR REPLACE INTO main.SYNCHRO_FIELD (FIELD_TABLE, FIELD_RECORDID, FIELD_COLUMN, FIELD_STAMP, "
-                     "FIELD_COPY, FIELD_SEQ, FIELD_FROMSEQ, FIELD_DELETED) VALUES (?1, ?2, ?3, ?4, ?5, NULL, ?6, 0)"),
+          take_(db_, QString("INSERT OR REPLACE INTO main.SYNCHRO_FIELD (FIELD_TABLE, FIELD_RECORDID, FIELD_COLUMN, "
+                             "FIELD_STAMP, FIELD_COPY, FIELD_SEQ, FIELD_FROMSEQ, FIELD_DELETED) VALUES (?1, ?2, ?3, ?4, "
+                             "?5, %1, 0)")
+                         .arg(takenSeqs(p, "?5", "?6"))),
           older_(db_, "DELETE FROM main.SYNCHRO_FIELD WHERE FIELD_TABLE = ?1 AND FIELD_RECORDID = ?2 AND FIELD_COLUMN <> '' "
                       "AND (FIELD_STAMP < ?3 OR (FIELD_STAMP = ?3 AND FIELD_COPY < ?4))"),
           parent_(db_, "SELECT lid FROM temp.merge_map WHERE t = ?1 AND sid = ?2")
@@ -578,19 +588,31 @@ void remember(ado::Connection& conn, const Plan& p, Merged& m)
         return;
     // The partner's line, as far as this copy holds it whole.
     const qsizetype held = numbersIn(db, "SELECT REPLICA_MARK FROM main.SYNCHRO_PARTNER_REPLICA").size();
-    if (p.whole && (p.wentBack || p.line.size() >= held)) {
+    const bool ahead = p.wentBack || p.line.size() >= held;
+    if (p.whole && ahead) {
         conn.Execute("DELETE FROM main.SYNCHRO_PARTNER_REPLICA");
         for (qsizetype i = 0; i < p.line.size(); ++i)
             conn.Execute("INSERT INTO main.SYNCHRO_PARTNER_REPLICA (REPLICA_MARK, REPLICA_COMPUTER, REPLICA_SEQ, "
-                         "REPLICA_FOLDER) VALUES (?, ?, ?, ?)",
-                         {p.line.marks[i], p.place.computer, p.line.seqs[i], p.place.folder});
+                         "REPLICA_FOLDER, REPLICA_STAMP) VALUES (?, ?, ?, ?, ?)",
+                         {p.line.marks[i], p.place.computer, p.line.seqs[i], p.place.folder,
+                          i + 1 == p.line.size() ? p.line.last : QString()});
+    } else if (ahead) {
+        // Where the partner goes on from, whatever this copy holds of it.
+        conn.Execute("UPDATE main.SYNCHRO_PARTNER_REPLICA SET REPLICA_COMPUTER = ?, REPLICA_FOLDER = ?, REPLICA_STAMP = "
+                     "max(coalesce(REPLICA_STAMP, ''), ?)",
+                     {p.place.computer, p.place.folder, p.line.last});
     }
+    // A line the partner goes on with is no line it left, also where its
+    // file went back to one it had left before.
+    if (ahead)
+        conn.Execute("DELETE FROM main.SYNCHRO_BRANCH WHERE BRANCH_MARK IN (SELECT value FROM json_each(?))",
+                     {ado::jsonKeys(p.line.marks)});
     // What the partner merged whole of this copy's line.
     conn.Execute("UPDATE main.SYNCHRO_REPLICA SET REPLICA_MERGED = (REPLICA_SEQ <= ?)", {p.acked});
     if (p.wentBack) {
         conn.Execute("INSERT OR IGNORE INTO main.SYNCHRO_BRANCH (BRANCH_MARK, BRANCH_KIND, BRANCH_FROM, BRANCH_UNTIL, "
                      "BRANCH_COMPUTER, BRANCH_FOLDER) VALUES (?, 0, ?, ?, ?, ?)",
-                     {p.branchMark, p.branchFrom, modSynchro::currentEpoch(), p.branchPlace.computer,
+                     {p.branchMark, p.branchFrom, modSynchro::currentEpoch(conn), p.branchPlace.computer,
                       p.branchPlace.folder});
         m.resent = conn.scalar("SELECT count(*) FROM (SELECT DISTINCT FIELD_TABLE, FIELD_RECORDID FROM "
                                "main.SYNCHRO_FIELD WHERE FIELD_SEQ IS NULL AND FIELD_FROMSEQ > ? AND FIELD_COPY IN "
@@ -683,6 +705,11 @@ Merged Synchronize(ado::Connection& conn, const QString& replicaPath, const Prog
             conn.Execute("INSERT OR IGNORE INTO main.SYNCHRO_COPY (COPY_NUMBER) VALUES (?)", {conn.copyNumber()});
             conn.setCopyNumber(fresh);
             m.renumberedTo = fresh;
+        }
+        plan.epoch = modSynchro::currentEpoch(conn);
+        {
+            const QSet<qint64> ours = ourNumbers(conn);
+            plan.ourNumbers = ado::jsonKeys(QList<qint64>(ours.begin(), ours.end()));
         }
         // The other copy's keys must not move this copy's counters.
         const QMap<QString, qint64> counters = conn.keyCounters();

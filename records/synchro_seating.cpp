@@ -37,12 +37,13 @@ QString versionColumns(const QString& table, const QString& id)
 }
 
 // Deletes the rows and logs them as deleted; returns how many.
-int undo(sqlite3* db, const QString& table, const QString& key, const QVector<qint64>& ids)
+int undo(ado::Connection& conn, const QString& table, const QString& key, const QVector<qint64>& ids)
 {
     if (ids.isEmpty())
         return 0;
     const QString list = ado::jsonKeys(ids);
-    modSynchro::LogChanges(table, QList<qint64>(ids.begin(), ids.end()), modSynchro::Deleted);
+    modSynchro::LogChanges(conn, table, QList<qint64>(ids.begin(), ids.end()), modSynchro::Deleted);
+    sqlite3* db = conn.handle();
     Statement gone(db, QString("DELETE FROM main.%1 WHERE %2 IN (SELECT value FROM json_each(?1))").arg(table, key));
     gone.bind(1, list);
     gone.run();
@@ -72,7 +73,7 @@ void keepSeatingRules(ado::Connection& conn, Merged& m)
             else
                 kept.insert(invitation);
         }
-        m.invitesJoined = undo(db, "INVITE", "INVITE_ID", second);
+        m.invitesJoined = undo(conn, "INVITE", "INVITE_ID", second);
     }
 
     // Only seats that break a rule, or share a person or a place with another
@@ -104,8 +105,8 @@ void keepSeatingRules(ado::Connection& conn, Merged& m)
         if (place.second >= 0)
             taken.insert(place);
     }
-    m.seatsUninvited = undo(db, "SEATING", "SEATING_ID", uninvited);
-    m.seatsClashing = undo(db, "SEATING", "SEATING_ID", clashing);
+    m.seatsUninvited = undo(conn, "SEATING", "SEATING_ID", uninvited);
+    m.seatsClashing = undo(conn, "SEATING", "SEATING_ID", clashing);
 }
 
 QString undoneSummary(const Merged& m)

@@ -349,7 +349,10 @@ ColumnKind Connection::columnKind(const QString& table, const QString& column)
 
 QString Connection::keyColumn(const QString& table)
 {
-    const QVariant v = scalar("SELECT name FROM pragma_table_info(?) WHERE pk = 1", {table});
+    // A key of several columns is none: no record is named by one value.
+    const QVariant v = scalar("SELECT name FROM pragma_table_info(?1) WHERE pk = 1 AND NOT EXISTS (SELECT 1 FROM "
+                              "pragma_table_info(?1) WHERE pk > 1)",
+                              {table});
     return v.toString();
 }
 

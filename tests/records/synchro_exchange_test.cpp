@@ -328,7 +328,7 @@ TEST_F(Exchange, FilesPutBackMovedOrCopiedNeverMixOrDuplicateRecords)
          "Adams:Sam Zed:", {"while that copy goes on from the computer newpc"}, "BC"},
         {"a copy that moved, and the one it moved from sends again",
          partners + QStringList{"C = A", "C computer newpc", "C + z Zed", "C > 2", "B < 2", "A + y Yves", "A > 3",
-                                "B <n! 3", "B > 4", "C < 4", "C > 5", "B < 5", "A <! 5"},
+                                "B <n! 3", "B > 4", "C < 4", "C > 5", "B < 5", "A <n! 5"},
          "Adams:Sam Zed:", {"this copy exchanges its changes with the copy on the computer newpc",
                             "that exchanges its changes with another copy"}, "BC"},
         {"a third copy refused stays refused and is told so",

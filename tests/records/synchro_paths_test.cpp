@@ -132,12 +132,12 @@ protected:
                 pressWithFile(&frmSynchronize::cmdPrepare, replicas[name]);
                 ASSERT_TRUE(QFileInfo::exists(replicas[name]));
             } else if (what == "<" || what == "<!") {
-                const QString before = dump();
+                const QString before = records();
                 messages.msgs->answers = {what == "<" ? ui::vbYes : ui::vbNo};
                 pressWithFile(&frmSynchronize::cmdSynchronize, replicas.at(name));
                 said << messages.msgs->texts().join('\n');
                 if (what == "<!")
-                    EXPECT_EQ(dump(), before);
+                    EXPECT_EQ(records(), before);
                 else
                     ASSERT_TRUE(messages.msgs->texts().last().startsWith("Synchronization complete.")) << said.last().toStdString();
             } else if (what == "party") {
