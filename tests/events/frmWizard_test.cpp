@@ -320,21 +320,34 @@ TEST_F(WizardTest, TheStartupBoxWritesItsSettingAtOnceAndCancelKeepsIt)
 
 TEST_F(WizardTest, AutoBudgetHandsOverTheAmountAndTheWizardCarriesOn)
 {
+    // A budget that cannot be shared out is told, never handed over as nothing.
+    const QString none = "A budget of %1 cannot be shared out over the budget items. Please type an amount of at "
+                         "least $0.01, or leave the box empty.";
     const struct {
         const char* typed;
-        double amount;
-    } cases[] = {{"12500.5", 12500.5}, {"$20,000", 20000}, {"a lot", -1}, {"", 0}};  // -1: refused
+        double amount;  // -1: refused, and told
+        QString told;
+    } cases[] = {{"12500.5", 12500.5, ""},
+                 {"$20,000", 20000, ""},
+                 {"a lot", -1, regional::notANumber("a lot")},
+                 {"-500", -1, none.arg("-500")},
+                 {"0.004", -1, none.arg("0.004")},
+                 {"5000000000000000", -1, regional::tooLarge(ado::ColumnKind::Currency, "5000000000000000")},
+                 {"", 0, ""}};
     open([&](frmWizard& f) {
         type(f.txtName[6], "Anna");
         clickTab("Budget");
         for (const auto& c : cases) {
+            SCOPED_TRACE(c.typed);
             modal.modal->shown.clear();
+            messages.msgs->shown.clear();
             frmAutoBudget::instance().budgetAmt = -1;
             type(f.txtBudget, c.typed);
             click(f.Command1);
             EXPECT_EQ(modal.modal->shown.size(), c.amount < 0 ? 0 : 1);
-            EXPECT_EQ(frmAutoBudget::instance().budgetAmt, c.amount) << c.typed;
-            EXPECT_EQ(messages.msgs->texts().contains(regional::notANumber(c.typed)), c.amount < 0);
+            EXPECT_EQ(frmAutoBudget::instance().budgetAmt, c.amount);
+            if (c.amount < 0)
+                EXPECT_EQ(messages.msgs->texts(), QStringList{c.told});
         }
         EXPECT_TRUE(f.isLoaded());
         EXPECT_EQ(f.txtName[6]->text(), "Anna");
