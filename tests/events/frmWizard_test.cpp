@@ -346,8 +346,9 @@ TEST_F(WizardTest, AutoBudgetHandsOverTheAmountAndTheWizardCarriesOn)
             click(f.Command1);
             EXPECT_EQ(modal.modal->shown.size(), c.amount < 0 ? 0 : 1);
             EXPECT_EQ(frmAutoBudget::instance().budgetAmt, c.amount);
-            if (c.amount < 0)
+            if (c.amount < 0) {
                 EXPECT_EQ(messages.msgs->texts(), QStringList{c.told});
+            }
         }
         EXPECT_TRUE(f.isLoaded());
         EXPECT_EQ(f.txtName[6]->text(), "Anna");

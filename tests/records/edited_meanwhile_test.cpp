@@ -432,8 +432,9 @@ TEST_F(EditedMeanwhile, ASaveWritesTheBoxTypedAndEveryOtherColumnStaysAsStored)
         ui::FormBase& f = shown(k, key);
         if (c.box) {
             EXPECT_EQ(editing::boxText(box(f, c.box)), c.shows);
-            if (auto* moment = qobject_cast<ui::MomentBox*>(box(f, c.box)))
+            if (auto* moment = qobject_cast<ui::MomentBox*>(box(f, c.box))) {
                 EXPECT_EQ(moment->note().isEmpty(), QString(c.shows).isEmpty()) << moment->note().toStdString();
+            }
         }
         retype(box(f, k.typedBox), "Typed here");
         click(f, k.save);
