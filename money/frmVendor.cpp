@@ -37,7 +37,7 @@ QWidget* textBox(int index, bool multiLine, QWidget* parent, QRect at)
 }
 
 // Stored 1 to 4 checks its button; anything else checks none, and a value
-// stored is told under them.
+// stored but 0 (no rating, to earlier builds) is told under them.
 void showRating(const QVariant& stored, const std::array<QRadioButton*, 4>& buttons, QLabel* note)
 {
     bool ok = false;
@@ -46,7 +46,7 @@ void showRating(const QVariant& stored, const std::array<QRadioButton*, 4>& butt
         buttons[int(v) - 1]->setChecked(true);
         return;
     }
-    if (const QString text = regional::shownText(stored); !text.isEmpty()) {
+    if (const QString text = regional::shownText(stored); !text.isEmpty() && !(ok && v == 0)) {
         note->setText(QString("The stored rating %1 is none of these; it stays unless you choose one.").arg(text));
         note->show();
     }
