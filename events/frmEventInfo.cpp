@@ -70,7 +70,9 @@ QDateTime timeOfDay(const QTime& t)
     return QDateTime(QDate(1899, 12, 30), QTime(t.hour(), t.minute()));
 }
 
-QTime noSeconds(const QTime& t) { return QTime(t.hour(), t.minute()); }
+// The Yes/No columns of the menu, decoration, music and playscript questions.
+constexpr const char* kFlagColumns[] = {"EVENT_HASFOOD", "EVENT_HASDECORATION", "EVENT_HASMUSIC",
+                                        "EVENT_HASPLAYSCRIPT"};
 
 constexpr int kPageLeft = 120, kPageTop = 480, kPageWidth = 9540, kPageHeight = 5880;
 
@@ -105,7 +107,9 @@ void frmEventInfo::createControls()
     label(fraOverview, "End Date/Time:", 240, 1260);
     dtEndDate = place(new ui::DateBox(fraOverview), "dtEndDate", 1800, 1200, 1560, 315);
     dtEndTime = place(new ui::TimeBox(fraOverview), "dtEndTime", 3480, 1200, 1440, 315);
-    // An event without an end (as the planning wizard makes them) keeps none.
+    // An event without an end (as the planning wizard makes them) keeps
+    // none; one without a start (another program's) keeps none either.
+    editing::allowEmptyMoment(dtStartDate, dtStartTime);
     editing::allowEmptyMoment(dtEndDate, dtEndTime);
     label(fraOverview, "Event Budget:", 240, 1740);
     txtBudget = line(fraOverview, "txtBudget", 1800, 1680, 1560, 315);
@@ -289,31 +293,37 @@ bool frmEventInfo::NewEvent()
 bool frmEventInfo::LoadEvent()
 {
     const std::pair<const char*, std::pair<QRadioButton*, QRadioButton*>> flags[] = {
-        {"EVENT_HASFOOD", {optYesMenu, optNoMenu}},
-        {"EVENT_HASDECORATION", {optYesDecoration, optNoDecoration}},
-        {"EVENT_HASMUSIC", {optYesMusic, optNoMusic}},
-        {"EVENT_HASPLAYSCRIPT", {optYesPlayscript, optNoPlayscript}},
+        {kFlagColumns[0], {optYesMenu, optNoMenu}},
+        {kFlagColumns[1], {optYesDecoration, optNoDecoration}},
+        {kFlagColumns[2], {optYesMusic, optNoMusic}},
+        {kFlagColumns[3], {optYesPlayscript, optNoPlayscript}},
     };
-    record_.boxes = [this, flags] {
-        editing::ShownBoxes shown = {{"EVENT_NAME", txtName},         {"EVENT_STARTDATE", dtStartDate},
-                                     {"EVENT_ENDDATE", dtEndDate},    {"EVENT_BUDGET", txtBudget},
-                                     {"EVENT_TEXT", txtNotes},        {"EVENT_LOCATION", txtLocation},
+    record_.boxes = [this] {
+        const QRadioButton* const flagBoxes[][2] = {{optYesMenu, optNoMenu},
+                                                    {optYesDecoration, optNoDecoration},
+                                                    {optYesMusic, optNoMusic},
+                                                    {optYesPlayscript, optNoPlayscript}};
+        editing::ShownBoxes shown = {{"EVENT_NAME", txtName},          {"EVENT_STARTDATE", dtStartDate},
+                                     {"EVENT_STARTDATE", dtStartTime}, {"EVENT_ENDDATE", dtEndDate},
+                                     {"EVENT_ENDDATE", dtEndTime},     {"EVENT_BUDGET", txtBudget},
+                                     {"EVENT_TEXT", txtNotes},         {"EVENT_LOCATION", txtLocation},
                                      {"EVENT_DIRECTIONS", txtDirections}};
-        for (const auto& [column, pair] : flags)
-            shown.push_back({column, pair.first->parentWidget()});
+        for (int i = 0; i < 4; ++i)
+            for (const QRadioButton* b : flagBoxes[i])
+                shown.push_back({kFlagColumns[i], b});
         return shown;
     };
     QString why;
     switch (record_.read("EVENT", event_, [&](ado::Recordset& rs) {
         txtName->setText(rs.value("EVENT_NAME").toString());
-        editing::toPickers(rs.value("EVENT_STARTDATE"), dtStartDate, nullptr);
+        // The running order's new start time is the moment of opening.
         dtPlayscript->setTime(dtStartTime->time());
-        editing::toPickers(rs.value("EVENT_STARTDATE"), nullptr, dtStartTime);
+        editing::toPickers(rs.value("EVENT_STARTDATE"), dtStartDate, dtStartTime);
         editing::toPickers(rs.value("EVENT_ENDDATE"), dtEndDate, dtEndTime);
         txtBudget->setText(editing::storedText(rs.value("EVENT_BUDGET")));
-        txtNotes->setPlainText(rs.value("EVENT_TEXT").toString());
+        editing::setBoxText(txtNotes, rs.value("EVENT_TEXT").toString());
         txtLocation->setText(rs.value("EVENT_LOCATION").toString());
-        txtDirections->setPlainText(rs.value("EVENT_DIRECTIONS").toString());
+        editing::setBoxText(txtDirections, rs.value("EVENT_DIRECTIONS").toString());
         for (const auto& [column, pair] : flags)
             (rs.value(column).toBool() ? pair.first : pair.second)->setChecked(true);
     }, &why)) {
@@ -338,15 +348,19 @@ frmEventInfo::Saved frmEventInfo::SaveEvent()
                    window());
         return Saved::Gone;
     }
-    const QString start = editing::fromPickers(dtStartDate->date(), noSeconds(dtStartTime->time()));
-    QVariant end;
+    // In whole minutes; a moment the user left alone is not written at all,
+    // so its seconds stay.
+    QVariant start, end;
     try {
+        start = editing::momentOf(dtStartDate, dtStartTime, true);
         end = editing::momentOf(dtEndDate, dtEndTime, true);
     } catch (const ado::Error& e) {
         ui::RefusedSave(e.description(), window());
         return Saved::Refused;
     }
-    if (!end.isNull() && end.toString() < start) {
+    // Asked only of a moment the user changed, never of what another program left.
+    const bool moved = record_.touched("EVENT_STARTDATE") || record_.touched("EVENT_ENDDATE");
+    if (moved && !start.isNull() && !end.isNull() && end.toString() < start.toString()) {
         ui::MsgBox(kEndBeforeStart, ui::vbExclamation | ui::vbOKOnly, QString(), window());
         dtEndDate->setFocus();
         return Saved::Refused;
@@ -356,9 +370,9 @@ frmEventInfo::Saved frmEventInfo::SaveEvent()
         rs.setValue("EVENT_STARTDATE", start);
         rs.setValue("EVENT_ENDDATE", end);
         rs.setValue("EVENT_BUDGET", txtBudget->text());
-        rs.setValue("EVENT_TEXT", txtNotes->toPlainText());
+        rs.setValue("EVENT_TEXT", editing::boxText(txtNotes));
         rs.setValue("EVENT_LOCATION", txtLocation->text());
-        rs.setValue("EVENT_DIRECTIONS", txtDirections->toPlainText());
+        rs.setValue("EVENT_DIRECTIONS", editing::boxText(txtDirections));
         rs.setValue("EVENT_HASFOOD", optYesMenu->isChecked());
         rs.setValue("EVENT_HASDECORATION", optYesDecoration->isChecked());
         rs.setValue("EVENT_HASMUSIC", optYesMusic->isChecked());

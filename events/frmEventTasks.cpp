@@ -117,18 +117,24 @@ void frmEventTasks::FillEvents(bool keepText)
 
 bool frmEventTasks::LoadTask()
 {
-    const std::pair<const char*, QWidget*> boxes[] = {{"TASK_NAME", txtName},     {"TASK_ASSIGN", cmbAssignee},
-                                                      {"TASK_PRIORITY", cmbPriority}, {"TASK_EVENT", cmbEvent},
-                                                      {"TASK_NOTES", txtNote},    {"TASK_DUEDATE", dtDate}};
+    // The boxes of the opening asked about: the controls are made afresh at each.
+    const auto boxes = [this] {
+        return std::array<std::pair<const char*, QWidget*>, 6>{{{"TASK_NAME", txtName},
+                                                                {"TASK_ASSIGN", cmbAssignee},
+                                                                {"TASK_PRIORITY", cmbPriority},
+                                                                {"TASK_EVENT", cmbEvent},
+                                                                {"TASK_NOTES", txtNote},
+                                                                {"TASK_DUEDATE", dtDate}}};
+    };
     record_.boxes = [boxes] {
         editing::ShownBoxes shown;
-        for (const auto& [column, box] : boxes)
+        for (const auto& [column, box] : boxes())
             shown.push_back({column, box});
         return shown;
     };
     return editing::openRecord(record_, "TASKS", curTaskID, [&](ado::Recordset& rs) {
         // A column without a value leaves its control as cleared.
-        for (const auto& [column, box] : boxes)
+        for (const auto& [column, box] : boxes())
             if (box != dtDate && !rs.value(column).isNull())
                 editing::setBoxText(box, editing::storedText(rs.value(column)));
         editing::toPickers(rs.value("TASK_DUEDATE"), dtDate, nullptr);

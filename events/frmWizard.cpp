@@ -22,6 +22,7 @@
 #include <QTabBar>
 
 #include <algorithm>
+#include <cmath>
 
 using modQVDatabase::gConn;
 
@@ -154,6 +155,8 @@ void frmWizard::createControls()
         chkPlan[i]->setGeometry(twips::rect(kPlanLeft, y + 30, 900, 285));
         DTPicker1[i] =
             editing::makeDatePicker(fraEvents, QString("DTPicker1_%1").arg(i), twips::rect(kDateLeft, y, 1800, 315));
+        // A wedding row without that date shows none.
+        DTPicker1[i]->setEmptyAllowed(true);
         // A date counts once it is whole: typed and left, or picked.
         QObject::connect(DTPicker1[i], &ui::DateBox::valueChanged, w,
                          [this, i] { ui::guarded([&] { DTPicker1_Change(i); }); });
@@ -206,7 +209,11 @@ void frmWizard::Form_Load()
     // the pickers tell only of what is typed or picked.
     ClearFields();
     SetShowWizardCheck();
-    LoadWedding();
+    if (!LoadWedding()) {
+        Unload();
+        return;
+    }
+    wedding_.takeBoxes();
     handedBudget_.clear();
     TabStrip1->setCurrentIndex(0);
     bringToFront(fraBride);
@@ -226,39 +233,50 @@ void frmWizard::ClearFields()
 
 void frmWizard::SetShowWizardCheck() { Check1->setChecked(modQVDatabase::gShowWizard == QLatin1String("Yes")); }
 
-void frmWizard::LoadWedding()
+bool frmWizard::LoadWedding()
 {
-    // The first row by key is the wedding; a column that is NULL or cannot
-    // be read leaves its control as cleared, and the others still load.
-    ado::Recordset rs;
-    if (!ado::ignoringErrors([&] {
-            rs.Open("SELECT * FROM OUR_WEDDING ORDER BY OUR_WEDDING_ID", gConn, ado::adOpenKeyset,
-                    ado::adLockOptimistic);
-        })
-        || rs.EOF_())
-        return;
-    auto read = [&rs](const char* column) {
-        QVariant v;
-        ado::ignoringErrors([&] { v = rs.value(QString::fromLatin1(column)); });
-        return v;
+    // The first row by key is the wedding. A column that is NULL leaves its
+    // control as cleared (a date picker empty); a row that cannot be read is
+    // said so, and nothing is offered for saving over it.
+    wedding_.forget();
+    wedding_.boxes = [this] {
+        editing::ShownBoxes shown;
+        for (const TextColumn& t : kTextColumns)
+            shown.push_back({t.column, txtName[t.index]});
+        for (int i = 0; i < int(kEvents.size()); ++i) {
+            shown.push_back({kEvents[i].plan, chkPlan[i]});
+            shown.push_back({kEvents[i].date, DTPicker1[i]});
+        }
+        return shown;
     };
-    for (const TextColumn& t : kTextColumns) {
-        const QVariant v = read(t.column);
-        if (!v.isNull())
-            txtName[t.index]->setText(editing::storedText(v));
+    QVariant first;
+    QString why;
+    try {
+        first = gConn.scalar("SELECT OUR_WEDDING_ID FROM OUR_WEDDING ORDER BY OUR_WEDDING_ID LIMIT 1");
+    } catch (const ado::Error& e) {
+        ado::logIgnoredError();
+        why = e.description();
     }
-    for (int i = 0; i < int(kEvents.size()); ++i) {
-        const QVariant v = read(kEvents[i].plan);
-        if (!v.isNull())
-            chkPlan[i]->setChecked(v.toBool());
-    }
-    for (int i = 0; i < int(kEvents.size()); ++i) {
-        const QVariant v = read(kEvents[i].date);
-        QDateTime dt = v.toDateTime();
-        if (v.isNull() || (!dt.isValid() && !ado::convert::parseDateTime(v.toString(), dt)))
-            continue;
-        DTPicker1[i]->setDateTime(dt);
-    }
+    if (first.isNull() && why.isEmpty())
+        return true;
+    const auto read = why.isEmpty() ? wedding_.read("OUR_WEDDING", first.toLongLong(), [this](ado::Recordset& rs) {
+        for (const TextColumn& t : kTextColumns) {
+            const QVariant v = rs.value(t.column);
+            if (!v.isNull())
+                txtName[t.index]->setText(editing::storedText(v));
+        }
+        for (int i = 0; i < int(kEvents.size()); ++i) {
+            const QVariant v = rs.value(kEvents[i].plan);
+            if (!v.isNull())
+                chkPlan[i]->setChecked(v.toBool());
+        }
+        for (int i = 0; i < int(kEvents.size()); ++i)
+            editing::toPickers(rs.value(kEvents[i].date), DTPicker1[i], nullptr);
+    }, &why) : editing::RecordAsRead::Read::Failed;
+    if (read != editing::RecordAsRead::Read::Failed)
+        return true;
+    ui::MsgBox(QString(editing::kRecordUnread) + "\n\n" + why, ui::vbExclamation | ui::vbOKOnly, QString(), window());
+    return false;
 }
 
 // ---------------------------------------------------------------- pages
@@ -309,7 +327,7 @@ void frmWizard::cmdSave_Click()
 
 bool frmWizard::SaveWedding()
 {
-    // Every column on every save, an empty box as an empty text.
+    // A new wedding row takes every column, an empty box as an empty text.
     QStringList columns;
     ado::Params values;
     auto texts = [&](bool parents) {
@@ -326,30 +344,28 @@ bool frmWizard::SaveWedding()
     }
     for (int i = 0; i < int(kEvents.size()); ++i) {
         columns << kEvents[i].date;
-        values << editing::fromPickers(DTPicker1[i]->date(), DTPicker1[i]->timeOfDay());
+        values << editing::momentOf(DTPicker1[i], nullptr);
     }
     texts(true);
 
+    // The row read takes only what the user changed of it.
+    if (wedding_.isRead())
+        return editing::saveChanges(
+                   wedding_,
+                   [&](ado::Recordset& rs) {
+                       for (int c = 0; c < columns.size(); ++c)
+                           rs.setValue(columns[c], values[c]);
+                   },
+                   window(), [this] { AddStandardEvents(); })
+               != editing::SaveOutcome::Refused;
     return editing::saveAll(
         [&] {
-            const QVariant first = gConn.scalar("SELECT OUR_WEDDING_ID FROM OUR_WEDDING ORDER BY OUR_WEDDING_ID LIMIT 1");
-            if (first.isNull()) {
-                const qint64 key = editing::sharedKey("OUR_WEDDING", kWeddingKey);
-                const QStringList marks(columns.size() + 1, QStringLiteral("?"));
-                gConn.Execute("INSERT INTO OUR_WEDDING (OUR_WEDDING_ID, " + columns.join(", ") + ") VALUES (" +
-                                  marks.join(", ") + ")",
-                              ado::Params{key} + values);
-                modSynchro::LogChange("OUR_WEDDING", key, modSynchro::Added);
-            } else {
-                const qint64 key = first.toLongLong();
-                // Only what differs counts as changed: a column the other
-                // copy changed meanwhile keeps that change.
-                const QStringList changed = editing::differingColumns("OUR_WEDDING", key, columns, values);
-                gConn.Execute("UPDATE OUR_WEDDING SET " + columns.join(" = ?, ") + " = ? WHERE OUR_WEDDING_ID = ?",
-                              values + ado::Params{key});
-                if (!changed.isEmpty())
-                    modSynchro::LogChange("OUR_WEDDING", key, modSynchro::Changed, changed);
-            }
+            const qint64 key = editing::sharedKey("OUR_WEDDING", kWeddingKey);
+            const QStringList marks(columns.size() + 1, QStringLiteral("?"));
+            gConn.Execute("INSERT INTO OUR_WEDDING (OUR_WEDDING_ID, " + columns.join(", ") + ") VALUES (" +
+                              marks.join(", ") + ")",
+                          ado::Params{key} + values);
+            modSynchro::LogChange("OUR_WEDDING", key, modSynchro::Added);
             AddStandardEvents();
         },
         window());
@@ -368,11 +384,18 @@ void frmWizard::AddStandardEvents()
                 "ORDER BY EVENT_ID",
                 gConn, ado::adOpenForwardOnly, ado::adLockReadOnly, {name});
         if (!rs.EOF_()) {
+            // Re-dated only by a line the user changed, and one with a date:
+            // an event moved in its own editor stays where it was put.
+            const bool changed = !wedding_.isRead() || wedding_.touched(kEvents[i].plan)
+                                 || wedding_.touched(kEvents[i].date);
+            if (!changed || !day.isValid())
+                continue;
             const qint64 key = rs.value("EVENT_ID").toLongLong();
-            // It keeps its time of day; one without a start begins at midnight.
+            // It keeps its time of day, seconds too; one without a start
+            // begins at midnight.
             QDateTime at;
             const bool started = editing::storedMoment(rs.value("EVENT_STARTDATE"), at);
-            const QTime time = started ? QTime(at.time().hour(), at.time().minute()) : QTime(0, 0);
+            const QTime time = started ? at.time() : QTime(0, 0);
             const QDateTime start = ado::convert::wallClock(day, time);
             // The end moves with the start, so the event keeps its length;
             // it never ends before it starts.
@@ -389,7 +412,7 @@ void frmWizard::AddStandardEvents()
         }
         // Starting at noon, and ending there until the user says otherwise.
         const qint64 key = editing::sharedKey("EVENT", standardEventKey(i));
-        const QString noon = editing::fromPickers(day, QTime(12, 0));
+        const QVariant noon = day.isValid() ? QVariant(editing::fromPickers(day, QTime(12, 0))) : QVariant();
         gConn.Execute("INSERT INTO EVENT (EVENT_ID, EVENT_NAME, EVENT_STARTDATE, EVENT_ENDDATE) VALUES (?, ?, ?, ?)",
                       {key, name, noon, noon});
         modSynchro::LogChange("EVENT", key, modSynchro::Added);
@@ -404,10 +427,22 @@ bool frmWizard::handOverBudget()
 {
     double amount = 0;
     const QString text = txtBudget->text();
-    // A text that is no amount is said, never handed over as nothing.
-    if (!text.trimmed().isEmpty() && !regional::readAmount(text, amount)) {
-        ui::MsgBox(regional::refusal(ado::ColumnKind::Currency, text), ui::vbExclamation | ui::vbOKOnly, QString(),
-                   window());
+    // A text that is no budget to share out is said, never handed over as
+    // nothing: no amount, one beyond what an amount holds, or none above
+    // nothing in whole cents.
+    QString refused;
+    if (text.trimmed().isEmpty())
+        ;
+    else if (!regional::readAmount(text, amount))
+        refused = regional::refusal(ado::ColumnKind::Currency, text);
+    else if (!ado::convert::currencyFits(amount))
+        refused = regional::tooLarge(ado::ColumnKind::Currency, text);
+    else if (std::nearbyint(amount * 100) < 1)
+        refused = QString("A budget of %1 cannot be shared out over the budget items. Please type an amount of at "
+                          "least %2, or leave the box empty.")
+                      .arg(text.trimmed(), regional::amountText(100));
+    if (!refused.isEmpty()) {
+        ui::MsgBox(refused, ui::vbExclamation | ui::vbOKOnly, QString(), window());
         TabStrip1->setCurrentIndex(4);
         txtBudget->setFocus();
         return false;

@@ -5,6 +5,7 @@
 // wizard, and the start-up setting of the wizard.
 
 #include "platform/ui/forms.h"
+#include "records/editing.h"
 
 #include <array>
 
@@ -81,7 +82,8 @@ protected:
 private:
     void ClearFields();
     void SetShowWizardCheck();
-    void LoadWedding();
+    // False when the wedding row is there but cannot be read (told).
+    bool LoadWedding();
     bool SaveWedding();
     void AddStandardEvents();
     void bringToFront(QGroupBox* page);
@@ -93,4 +95,7 @@ private:
 
     QGroupBox* front_ = nullptr;
     QString handedBudget_;
+    // The wedding row as read, when there is one: a save writes what the
+    // user changed of it.
+    editing::RecordAsRead wedding_;
 };

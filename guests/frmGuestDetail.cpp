@@ -297,8 +297,10 @@ bool frmGuestDetail::LoadGuest()
         editing::ShownBoxes shown = {{"GUEST_CATEGORY", cmbCategory}, {"GUEST_TITLE", cmbTitle}};
         for (int i = 0; i < 18; ++i)
             shown.push_back({kTextColumns[i], Text1[i]});
-        for (int pair = 0; pair < 4; ++pair)
+        for (int pair = 0; pair < 4; ++pair) {
             shown.push_back({kMomentColumns[pair], datePicker(pair)});
+            shown.push_back({kMomentColumns[pair], timePicker(pair)});
+        }
         return shown;
     };
     const bool read = editing::openRecord(record_, "GUEST", curRec, [this](ado::Recordset& rs) {
@@ -349,9 +351,12 @@ std::array<QString, 5> frmGuestDetail::firstPersonTexts() const
 }
 
 namespace {
-// The columns of a first person, in the order of firstPersonTexts.
+// The columns of a first person, in the order of firstPersonTexts, and the
+// party's columns they follow.
 constexpr std::array<const char*, 5> kFirstPersonColumns = {"SUBGUEST_FNAME", "SUBGUEST_LNAME", "SUBGUEST_TITLE",
                                                             "SUBGUEST_PHONE", "SUBGUEST_EMAIL"};
+constexpr std::array<const char*, 5> kFollowedColumns = {"GUEST_FNAME", "GUEST_LNAME", "GUEST_TITLE", "GUEST_PHONE1",
+                                                         "GUEST_EMAIL"};
 }  // namespace
 
 editing::SaveOutcome frmGuestDetail::SaveGuest()
@@ -414,7 +419,13 @@ void frmGuestDetail::FollowFirstPerson()
 {
     if (firstPerson_ == 0)
         return;
-    const std::array<QString, 5> texts = firstPersonTexts();
+    // Only what the party's save wrote: a name the user declined to store
+    // over another window's is not given to the person either.
+    std::array<QString, 5> texts = firstAsWritten_;
+    const std::array<QString, 5> typed = firstPersonTexts();
+    for (int i = 0; i < 5; ++i)
+        if (record_.written().contains(kFollowedColumns[i], Qt::CaseInsensitive))
+            texts[i] = typed[i];
     // A column the person editor changed meanwhile keeps what it was given there.
     editing::saveAll(
         [&] {

@@ -111,9 +111,12 @@ void frmNewSubguest::GetTitles()
 
 bool frmNewSubguest::LoadSubguest()
 {
-    // Opened on no person (a party's empty list): nothing to show or store.
-    if (subguestID == 0)
+    // Opened on no person (a party's empty list): nothing to show or store,
+    // nor a person of an earlier opening to store into.
+    if (subguestID == 0) {
+        record_.forget();
         return true;
+    }
     record_.boxes = [this] {
         editing::ShownBoxes shown = {{"SUBGUEST_TITLE", cmbTitles}};
         for (int i = 0; i < 5; ++i)

@@ -133,7 +133,11 @@ void frmAddExpense::ClearFields()
 
 bool frmAddExpense::LoadExpense()
 {
-    record_.boxes = [this] { return money::shownIn(boxes()); };
+    record_.boxes = [this] {
+        editing::ShownBoxes shown = money::shownIn(boxes());
+        shown.push_back({"EXPENSE_DUEDATE", dtDate});
+        return shown;
+    };
     return editing::openRecord(record_, "EXPENSES", key_, [this](ado::Recordset& rs) {
         money::showColumns(rs, boxes());
         editing::toPickers(rs.value("EXPENSE_DUEDATE"), dtDate, nullptr);

@@ -373,8 +373,15 @@ void frmAutoBudget::storeAmount(int index)
     const qint64 id = RowIDs[index];
     double amount = 0;
     // Cents and beyond as typed, in the user's forms: the currency keeps four decimals.
-    if (!regional::readAmount(Combo1[index]->currentText(), amount)) {
+    const QString typed = Combo1[index]->currentText();
+    if (!regional::readAmount(typed, amount)) {
         ui::MsgBox("Please enter a number in the amount location", ui::vbOKOnly, QString(), window());
+        return;
+    }
+    // One beyond what an amount holds would be dropped by the budget's save.
+    if (!ado::convert::currencyFits(amount)) {
+        ui::MsgBox(lblName[index]->text() + ": " + regional::tooLarge(ado::ColumnKind::Currency, typed),
+                   ui::vbExclamation | ui::vbOKOnly, QString(), window());
         return;
     }
     if (amt_.contains(id) && sameAmount(amt_.value(id), amount))

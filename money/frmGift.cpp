@@ -194,7 +194,7 @@ void frmGift::cmdFind_Click()
     }
     imagePath_ = path;
     imageName_ = QFileInfo(path).fileName();
-    changedBeyondBoxes();
+    changedBeyondBoxes("GIFT_IMAGE");
 }
 
 void frmGift::cmdAddStore_Click()

@@ -2,6 +2,7 @@
 
 #include "money/moneyedit.h"
 #include "platform/twips.h"
+#include "platform/ui/regional.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -35,13 +36,20 @@ QWidget* textBox(int index, bool multiLine, QWidget* parent, QRect at)
     return editing::makeTextBox(parent, QString("Text1(%1)").arg(index), multiLine, at);
 }
 
-// Stored 1 to 4 checks its button; anything else checks none.
-void showRating(const QVariant& stored, const std::array<QRadioButton*, 4>& buttons)
+// Stored 1 to 4 checks its button; anything else checks none, and a value
+// stored but 0 (no rating, to earlier builds) is told under them.
+void showRating(const QVariant& stored, const std::array<QRadioButton*, 4>& buttons, QLabel* note)
 {
     bool ok = false;
-    const qlonglong v = stored.toLongLong(&ok);
-    if (!stored.isNull() && ok && v >= 1 && v <= 4)
-        buttons[v - 1]->setChecked(true);
+    const double v = stored.toDouble(&ok);
+    if (!stored.isNull() && ok && (v == 1 || v == 2 || v == 3 || v == 4)) {
+        buttons[int(v) - 1]->setChecked(true);
+        return;
+    }
+    if (const QString text = regional::shownText(stored); !text.isEmpty() && !(ok && v == 0)) {
+        note->setText(QString("The stored rating %1 is none of these; it stays unless you choose one.").arg(text));
+        note->show();
+    }
 }
 
 // The first button on gives its rating; none on leaves the column as stored.
@@ -133,9 +141,14 @@ void frmVendor::createControls()
             buttons[i]->setObjectName(QString("%1(%2)").arg(name).arg(i));
             buttons[i]->setGeometry(rect(1440 * i, 60, 1400, 300));
         }
+        QLabel* note = label(QString(), page, rect(120, 4140, 7320, 255));
+        note->setObjectName(QString("%1Note").arg(name));
+        note->setTextFormat(Qt::PlainText);
+        note->hide();
+        return note;
     };
-    comments(frameBridesComments, 13, optBR, "optBR");
-    comments(frameGroomsComments, 15, optGR, "optGR");
+    lblRatingNote[0] = comments(frameBridesComments, 13, optBR, "optBR");
+    lblRatingNote[1] = comments(frameGroomsComments, 15, optGR, "optGR");
 
     cmdSave = editing::makeButton(w, "cmdSave", "Save", rect(5160, 5040, 1140, 375), [this] { cmdSave_Click(); });
     cmdCancel =
@@ -165,6 +178,7 @@ void frmVendor::releaseControls()
     cmdAddCategory = cmdSave = cmdCancel = nullptr;
     optBR.fill(nullptr);
     optGR.fill(nullptr);
+    lblRatingNote.fill(nullptr);
 }
 
 void frmVendor::Form_Load()
@@ -199,12 +213,16 @@ bool frmVendor::LoadVendor()
     record_.boxes = [this] {
         editing::ShownBoxes shown = money::shownIn(textBoxes());
         shown.push_back({"VENDOR_TYPE", cmbVendorTypes});
+        for (int i = 0; i < 4; ++i) {
+            shown.push_back({"VENDOR_BRIDERATING", optBR[i]});
+            shown.push_back({"VENDOR_GROOMRATING", optGR[i]});
+        }
         return shown;
     };
     return editing::openRecord(record_, "VENDOR", key_, [this](ado::Recordset& rs) {
         money::showColumns(rs, textBoxes());
-        showRating(rs.value("VENDOR_BRIDERATING"), optBR);
-        showRating(rs.value("VENDOR_GROOMRATING"), optGR);
+        showRating(rs.value("VENDOR_BRIDERATING"), optBR, lblRatingNote[0]);
+        showRating(rs.value("VENDOR_GROOMRATING"), optGR, lblRatingNote[1]);
         const QVariant type = rs.value("VENDOR_TYPE");
         if (!type.isNull())
             editing::setBoxText(cmbVendorTypes, type.toString());
@@ -243,7 +261,7 @@ bool frmVendor::save()
         money::storeColumns(rs, textBoxes());
         storeRating(rs, "VENDOR_BRIDERATING", optBR);
         storeRating(rs, "VENDOR_GROOMRATING", optGR);
-        editing::assignText(rs, "VENDOR_TYPE", cmbVendorTypes->currentText());
+        editing::storeBox(rs, "VENDOR_TYPE", cmbVendorTypes);
     }, window()) != editing::SaveOutcome::Refused;
 }
 

@@ -13,6 +13,7 @@
 
 class QComboBox;
 class QGroupBox;
+class QLabel;
 class QPushButton;
 class QRadioButton;
 class QTabBar;
@@ -47,6 +48,8 @@ public:
     QPushButton* cmdAddCategory = nullptr;
     std::array<QRadioButton*, 4> optBR{};
     std::array<QRadioButton*, 4> optGR{};
+    // Under each group: a stored rating none of its buttons is (2.5) says so.
+    std::array<QLabel*, 2> lblRatingNote{};
     QPushButton* cmdSave = nullptr;
     QPushButton* cmdCancel = nullptr;
 

@@ -24,7 +24,7 @@ void showColumns(ado::Recordset& rs, const BoxColumns& boxes)
 void storeColumns(ado::Recordset& rs, const BoxColumns& boxes)
 {
     for (const BoxColumn& b : boxes)
-        editing::assignText(rs, b.column, editing::boxText(b.box));
+        editing::storeBox(rs, b.column, b.box);
 }
 
 void fillBox(QComboBox* box, const QString& sql, const QString& listMode)

@@ -32,7 +32,7 @@ using BoxColumns = std::vector<BoxColumn>;
 // Each column of the current row into its box, in order, numbers in the
 // user's regional form; a column without a value leaves its box as it is.
 void showColumns(ado::Recordset& rs, const BoxColumns& boxes);
-// Each box's text into its column, in order (editing::assignText).
+// Each box's text into its column, in order (editing::storeBox).
 void storeColumns(ado::Recordset& rs, const BoxColumns& boxes);
 
 // Fills a drop-down box from the first column of a query, in the order the

@@ -14,6 +14,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,7 +22,9 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
+#include <QTabBar>
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +32,36 @@
 namespace editing {
 
 using modQVDatabase::gConn;
+
+namespace {
+
+void tellRefused(const Refused& e, QWidget* owner)
+{
+    ui::MsgBox(e.message(), ui::vbExclamation | ui::vbOKOnly, QString(), owner);
+    if (e.box)
+        revealBox(e.box);
+}
+
+// What a box a user types into or chooses in holds; false for any other widget.
+bool boxState(const QWidget* w, QString& state)
+{
+    if (auto* e = qobject_cast<const QLineEdit*>(w))
+        state = e->isReadOnly() ? QString() : e->text();
+    else if (auto* p = qobject_cast<const QPlainTextEdit*>(w))
+        state = p->toPlainText();
+    else if (auto* c = qobject_cast<const QComboBox*>(w))
+        state = c->currentText();
+    else if (auto* b = qobject_cast<const QAbstractButton*>(w); b && b->isCheckable())
+        state = b->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    else
+        return false;
+    return true;
+}
+
+// The record a save is reading its boxes for, while it does.
+const RecordAsRead* gSaving = nullptr;
+
+}  // namespace
 
 bool saveAll(const std::function<void()>& steps, QWidget* owner, const QString& failure)
 {
@@ -39,7 +72,7 @@ bool saveAll(const std::function<void()>& steps, QWidget* owner, const QString& 
         t.commit();
         return true;
     } catch (const Refused& e) {
-        ui::MsgBox(e.message(), ui::vbExclamation | ui::vbOKOnly, QString(), owner);
+        tellRefused(e, owner);
         return false;
     } catch (const ado::Error& e) {
         why = e.description();
@@ -238,6 +271,35 @@ void RecordAsRead::forget()
     names_.clear();
     kinds_.clear();
     values_.clear();
+    shown_.clear();
+    marked_.clear();
+    written_.clear();
+}
+
+void RecordAsRead::takeBoxes()
+{
+    shown_.clear();
+    marked_.clear();
+    if (!boxes || !isRead())
+        return;
+    for (const ShownIn& s : boxes()) {
+        QString state;
+        if (boxState(s.box, state))
+            shown_.push_back({s.column.toUpper(), s.box, state});
+    }
+}
+
+bool RecordAsRead::touched(const QString& column) const
+{
+    const QString name = column.toUpper();
+    if (marked_.contains(name))
+        return true;
+    for (const Shown& s : shown_) {
+        QString now;
+        if (s.column == name && s.box && boxState(s.box, now) && now != s.state)
+            return true;
+    }
+    return false;
 }
 
 bool openRecord(RecordAsRead& record, const QString& table, qint64 key,
@@ -334,7 +396,8 @@ QString questionText(const QVariant& v)
 
 }  // namespace
 
-SaveOutcome saveChanges(RecordAsRead& record, const std::function<void(ado::Recordset&)>& write, QWidget* owner)
+SaveOutcome saveChanges(RecordAsRead& record, const std::function<void(ado::Recordset&)>& write, QWidget* owner,
+                        const std::function<void()>& alsoSteps)
 {
     if (!record.isRead()) {
         ui::MsgBox(kRecordUnread, ui::vbExclamation | ui::vbOKOnly, QString(), owner);
@@ -355,13 +418,14 @@ SaveOutcome saveChanges(RecordAsRead& record, const std::function<void(ado::Reco
         if (!gone) {
             for (int i = 0; i < n; ++i)
                 now[i] = rs.value(record.names_[i]);
+            const QScopedValueRollback<const RecordAsRead*> saving(gSaving, &record);
             write(rs);
             for (int i = 0; i < n; ++i)
                 mine[i] = rs.value(record.names_[i]);
             rs.CancelUpdate();
         }
     } catch (const Refused& e) {
-        ui::MsgBox(e.message(), ui::vbExclamation | ui::vbOKOnly, QString(), owner);
+        tellRefused(e, owner);
         return SaveOutcome::Refused;
     } catch (const ado::Error& e) {
         ui::RefusedSave(e.description(), owner);
@@ -372,11 +436,13 @@ SaveOutcome saveChanges(RecordAsRead& record, const std::function<void(ado::Reco
         return SaveOutcome::Gone;
     }
 
+    // Only a column whose box the user changed; and not when the box gives
+    // back what was read (typed over with the same value) or what is stored.
     QVector<int> changes, clashes;
     for (int i = 0; i < n; ++i) {
         const ado::ColumnKind kind = record.kinds_[i];
-        if (record.names_[i].compare(keyColumn, Qt::CaseInsensitive) == 0 || sameValue(kind, mine[i], record.values_[i])
-            || sameValue(kind, mine[i], now[i]))
+        if (record.names_[i].compare(keyColumn, Qt::CaseInsensitive) == 0 || !record.touched(record.names_[i])
+            || sameValue(kind, mine[i], record.values_[i]) || sameValue(kind, mine[i], now[i]))
             continue;
         changes << i;
         if (!sameValue(kind, now[i], record.values_[i]))
@@ -408,27 +474,31 @@ SaveOutcome saveChanges(RecordAsRead& record, const std::function<void(ado::Reco
                 changes.removeAll(i);
     }
 
+    // The columns this save writes, and nothing else.
+    QStringList written;
+    for (int i : changes)
+        written << record.names_[i];
     const bool ok = saveAll(
         [&] {
-            if (changes.isEmpty())
-                return;
-            ado::Recordset rs;
-            rs.Open(sql, gConn, ado::adOpenKeyset, ado::adLockOptimistic, {QVariant(record.key_)});
-            if (rs.EOF_()) {
-                gone = true;
-                return;
+            if (!written.isEmpty()) {
+                ado::Recordset rs;
+                rs.Open(sql, gConn, ado::adOpenKeyset, ado::adLockOptimistic, {QVariant(record.key_)});
+                if (rs.EOF_()) {
+                    gone = true;
+                    return;
+                }
+                for (int i : changes)
+                    if (!sameValue(record.kinds_[i], rs.value(record.names_[i]), now[i]))
+                        throw Refused("This record was changed again elsewhere just now. Please press Save again to "
+                                      "see what changed.");
+                for (int i : changes)
+                    if (!rs.setValue(record.names_[i], mine[i]))
+                        throw ado::Error(13, QString("The value for %1 does not fit its column.").arg(record.names_[i]));
+                modSynchro::LogChange(table, record.key_, modSynchro::Changed, written);
+                rs.Update();
             }
-            for (int i : changes)
-                if (!sameValue(record.kinds_[i], rs.value(record.names_[i]), now[i]))
-                    throw Refused("This record was changed again elsewhere just now. Please press Save again to see "
-                                  "what changed.");
-            QStringList written;
-            for (int i : changes) {
-                rs.setValue(record.names_[i], mine[i]);
-                written << record.names_[i];
-            }
-            modSynchro::LogChange(table, record.key_, modSynchro::Changed, written);
-            rs.Update();
+            if (alsoSteps)
+                alsoSteps();
         },
         owner);
     if (!ok)
@@ -437,10 +507,13 @@ SaveOutcome saveChanges(RecordAsRead& record, const std::function<void(ado::Reco
         ui::MsgBox(kRecordGone, ui::vbExclamation | ui::vbOKOnly, QString(), owner);
         return SaveOutcome::Gone;
     }
-    // The record as it is stored now is the one the window goes on from.
+    // The record as it is stored now, and the boxes as they are, are the
+    // ones the window goes on from.
     for (int i : changes)
         now[i] = mine[i];
     record.values_ = now;
+    record.written_ = written;
+    record.takeBoxes();
     return SaveOutcome::Saved;
 }
 
@@ -459,26 +532,6 @@ bool readList(const std::function<void()>& read, QWidget* owner, const std::sour
     ui::MsgBox(kListUnread + why, ui::vbExclamation | ui::vbOKOnly, QString(), owner);
     return false;
 }
-
-namespace {
-
-// What a box a user types into or chooses in holds; false for any other widget.
-bool boxState(const QWidget* w, QString& state)
-{
-    if (auto* e = qobject_cast<const QLineEdit*>(w))
-        state = e->isReadOnly() ? QString() : e->text();
-    else if (auto* p = qobject_cast<const QPlainTextEdit*>(w))
-        state = p->toPlainText();
-    else if (auto* c = qobject_cast<const QComboBox*>(w))
-        state = c->currentText();
-    else if (auto* b = qobject_cast<const QAbstractButton*>(w); b && b->isCheckable())
-        state = b->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-    else
-        return false;
-    return true;
-}
-
-}  // namespace
 
 void BoxesAsSaved::take(const QWidget* window)
 {
@@ -533,12 +586,22 @@ void editLookupList(ui::FormBase& opener, records::Lookup list, bool modeless)
         t.Show(ui::vbModal, &opener);
 }
 
+namespace {
+constexpr char kLineEnd[] = "nuptaroLineEnd";
+}  // namespace
+
 QString boxText(const QWidget* box)
 {
     if (auto* e = qobject_cast<const QLineEdit*>(box))
         return e->text();
-    if (auto* p = qobject_cast<const QPlainTextEdit*>(box))
-        return p->toPlainText();
+    if (auto* p = qobject_cast<const QPlainTextEdit*>(box)) {
+        // Lines end as they did in the text the box was given.
+        QString text = p->toPlainText();
+        const QString end = p->property(kLineEnd).toString();
+        if (!end.isEmpty() && end != "\n")
+            text.replace('\n', end);
+        return text;
+    }
     if (auto* c = qobject_cast<const QComboBox*>(box))
         return c->currentText();
     if (auto* l = qobject_cast<const QLabel*>(box))
@@ -550,8 +613,14 @@ void setBoxText(QWidget* box, const QString& text)
 {
     if (auto* e = qobject_cast<QLineEdit*>(box))
         e->setText(text);
-    else if (auto* p = qobject_cast<QPlainTextEdit*>(box))
+    else if (auto* p = qobject_cast<QPlainTextEdit*>(box)) {
+        // The box ends every line with a line feed; the text's own line end
+        // (CR LF, as other programs write) comes back with boxText.
+        p->setProperty(kLineEnd, text.contains(QStringLiteral("\r\n")) ? QStringLiteral("\r\n")
+                                 : text.contains('\r')                  ? QStringLiteral("\r")
+                                                                         : QStringLiteral("\n"));
         p->setPlainText(text);
+    }
     else if (auto* c = qobject_cast<QComboBox*>(box)) {
         // The stored text is shown whether or not the list holds it.
         const int at = c->findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive);
@@ -576,9 +645,43 @@ bool assignText(ado::Recordset& rs, const QString& column, const QString& text)
     // Typed in the user's forms; a text that reads as no value refuses the
     // save rather than leaving the column as it was without a word.
     QVariant v;
-    if (!regional::readValue(kind, text, v))
+    if (!regional::readValue(kind, text, v) || !rs.setValue(i, v))
         throw ado::Error(13, regional::refusal(kind, text));
-    return rs.setValue(i, v);
+    return true;
+}
+
+void storeBox(ado::Recordset& rs, const QString& column, QWidget* box)
+{
+    // A box the user left alone may hold what it cannot read (an amount
+    // column's words): its column is not written, so it is not read.
+    if (gSaving && !gSaving->touched(column))
+        return;
+    try {
+        assignText(rs, column, boxText(box));
+    } catch (const ado::Error& e) {
+        const QString caption = captionOf(box);
+        throw Refused(ui::RefusedSaveText(caption.isEmpty() ? e.description() : caption + ": " + e.description()),
+                      box);
+    }
+}
+
+void revealBox(QWidget* box)
+{
+    if (!box)
+        return;
+    // Pages are boxes captioned as their tabs; the tab brings its page.
+    for (QWidget* p = box->parentWidget(); p && !p->isWindow(); p = p->parentWidget()) {
+        auto* page = qobject_cast<QGroupBox*>(p);
+        if (!page || page->isVisible() || page->title().isEmpty())
+            continue;
+        for (QTabBar* tabs : box->window()->findChildren<QTabBar*>())
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->tabText(i) == page->title())
+                    tabs->setCurrentIndex(i);
+    }
+    box->setFocus();
+    if (auto* line = qobject_cast<QLineEdit*>(box))
+        line->selectAll();
 }
 
 QString storedText(const QVariant& v) { return ado::convert::valueText(v); }
@@ -690,7 +793,17 @@ bool toPickers(const QVariant& stored, ui::DateBox* date, ui::TimeBox* time)
 {
     QDateTime dt;
     if (!storedMoment(stored, dt)) {
-        if (!stored.isNull() || !date || !date->emptyAllowed())
+        if (const QString text = storedText(stored); !text.isEmpty()) {
+            // A text that is no moment shows as it stands, never as another moment.
+            if (date)
+                date->showUnreadable(text);
+            else if (time)
+                time->showUnreadable(text);
+            if (date && time)
+                time->setTime(QTime());
+            return false;
+        }
+        if (!date || !date->emptyAllowed())
             return false;
         date->setDate(QDate());
         if (time && time->emptyAllowed())
@@ -848,22 +961,6 @@ double daysBetween(const QDate& fromDay, const QTime& fromTime, const QDate& toD
     const QTime from = fromTime.isValid() ? fromTime : QTime(0, 0);
     const QTime to = toTime.isValid() ? toTime : QTime(0, 0);
     return double(fromDay.daysTo(toDay)) + double(from.msecsTo(to)) / kMsPerDay;
-}
-
-QStringList differingColumns(const QString& table, qint64 key, const QStringList& columns, const ado::Params& values)
-{
-    QStringList out;
-    ado::Recordset rs;
-    rs.Open(QString("SELECT * FROM %1 WHERE %2 = ?").arg(table, gConn.keyColumn(table)), gConn, ado::adOpenForwardOnly,
-            ado::adLockReadOnly, {key});
-    for (int i = 0; i < columns.size(); ++i) {
-        QVariant stored, typed;
-        const ado::ColumnKind kind = gConn.columnKind(table, columns[i]);
-        if (rs.EOF_() || !ado::convert::toStorage(kind, values.value(i), typed)
-            || !sameValue(kind, rs.value(columns[i]), typed))
-            out << columns[i];
-    }
-    return out;
 }
 
 qint64 sharedKey(const QString& table, qint64 key)

@@ -13,6 +13,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTime>
@@ -81,8 +82,14 @@ QString goneMessage(const QString& table);
 // inside the steps of saveAll, it rolls the save back like any failure, and
 // its text is shown alone: nothing was written.
 struct Refused : std::runtime_error {
-    explicit Refused(const QString& message) : std::runtime_error(message.toStdString()) {}
+    explicit Refused(const QString& message, QWidget* box = nullptr)
+        : std::runtime_error(message.toStdString()), box(box)
+    {
+    }
     QString message() const { return QString::fromStdString(what()); }
+    // The box whose text was refused: once the message is read, its page is
+    // shown and it takes the focus.
+    QPointer<QWidget> box;
 };
 // Inside a save: throws Refused with goneMessage when the row of that key is
 // gone, so the check and the write it guards are one transaction.
@@ -107,10 +114,14 @@ struct ShownIn {
 using ShownBoxes = std::vector<ShownIn>;
 
 // A record as an editor read it. A save then writes only the columns the
-// user changed (those the boxes make differ from what was read), over the
-// record as it is stored by then: a column another window or a merge changed
-// meanwhile stays as they left it, unless the user changed it too; then the
-// user is told what changed and chooses.
+// user changed, over the record as it is stored by then: a column another
+// window or a merge changed meanwhile stays as they left it, unless the user
+// changed it too; then the user is told what changed and chooses. What the
+// user changed is told by the boxes: a column counts as changed only when a
+// box of it holds something else than when the record was shown (or last
+// saved), never by comparing a box with its column, so a column its box
+// cannot show exactly (a text in a date column, an amount column holding
+// words, a half rating) stays as stored while the user leaves that box alone.
 class RecordAsRead {
 public:
     enum class Read { Shown, Missing, Failed };
@@ -123,17 +134,36 @@ public:
     const QString& table() const { return table_; }
     qint64 key() const { return key_; }
     void forget();
-    // Where the editor shows its columns, for the question about changes
-    // made meanwhile; a column it does not name is named from the column.
+    // Where the editor shows its columns: every box of a column (a date and
+    // its time), the first naming it in messages; a column it does not name
+    // is named from the column, and written only when markChanged names it.
     std::function<ShownBoxes()> boxes;
+    // The boxes as they stand now count as shown: what the user changes from
+    // here on is what a save writes. A save that went through takes them again.
+    void takeBoxes();
+    // A column changed by what no box shows (a picture chosen).
+    void markChanged(const QString& column) { marked_ << column.toUpper(); }
+    // Whether the user changed a box of that column since takeBoxes.
+    bool touched(const QString& column) const;
+    // The columns the last save wrote.
+    const QStringList& written() const { return written_; }
 
 private:
-    friend SaveOutcome saveChanges(RecordAsRead&, const std::function<void(ado::Recordset&)>&, QWidget*);
+    friend SaveOutcome saveChanges(RecordAsRead&, const std::function<void(ado::Recordset&)>&, QWidget*,
+                                   const std::function<void()>&);
     QString table_;
     qint64 key_ = 0;
     QStringList names_;
     QVector<ado::ColumnKind> kinds_;
     QVector<QVariant> values_;
+    struct Shown {
+        QString column;
+        QPointer<const QWidget> box;
+        QString state;
+    };
+    std::vector<Shown> shown_;
+    QSet<QString> marked_;
+    QStringList written_;
 };
 
 // Reads an editor's record (RecordAsRead::read). A record that is gone, or
@@ -151,8 +181,9 @@ inline const char* kRecordUnread =
 // changed writes and logs nothing. A column changed meanwhile that the user
 // changed too is asked about: Yes writes what is typed, No keeps the stored
 // value (the rest is written), Cancel writes nothing and the window stays.
+// `alsoSteps` run in the same transaction, after the record is written.
 SaveOutcome saveChanges(RecordAsRead& record, const std::function<void(ado::Recordset&)>& write,
-                        QWidget* owner = nullptr);
+                        QWidget* owner = nullptr, const std::function<void()>& alsoSteps = {});
 // An editor's save: a new record of the table added whole (addRecord), or
 // the record it read saved as the user changed it (saveChanges).
 SaveOutcome saveRecord(RecordAsRead& record, const QString& table, bool adding,
@@ -163,9 +194,6 @@ SaveOutcome saveRecord(RecordAsRead& record, const QString& table, bool adding,
 // and an empty text are alike, amounts alike to the last stored decimal.
 bool sameValue(ado::ColumnKind kind, const QVariant& a, const QVariant& b);
 
-// Of the columns about to be written with these values, those whose stored
-// value differs: what a write that sets every column changes (and logs).
-QStringList differingColumns(const QString& table, qint64 key, const QStringList& columns, const ado::Params& values);
 
 // The caption of a box as its window shows it: its label's text without
 // the colon; "" when it has none.
@@ -230,9 +258,17 @@ protected:
     // went through, or the record is gone so there is nothing left to save.
     virtual bool save() = 0;
     // The boxes as they stand now count as saved (at the end of a load).
-    void boxesSaved() { asSaved_.take(this->widget()); }
-    // A change not yet saved that no box shows.
-    void changedBeyondBoxes() { asSaved_.markChanged(); }
+    void boxesSaved()
+    {
+        asSaved_.take(this->widget());
+        record_.takeBoxes();
+    }
+    // A change not yet saved that no box shows, of that column.
+    void changedBeyondBoxes(const QString& column)
+    {
+        asSaved_.markChanged();
+        record_.markChanged(column);
+    }
     // Closes without asking: after a save, or on the user's Cancel.
     void closeAsIs()
     {
@@ -250,15 +286,24 @@ private:
 void editLookupList(ui::FormBase& opener, records::Lookup list, bool modeless = false);
 
 // A box's text as the user sees it (line edit, multi-line box, drop-down
-// box, label), and setting it.
+// box, label), and setting it. A multi-line box gives its lines back with
+// the line end of the text it was set to (CR LF stays CR LF).
 QString boxText(const QWidget* box);
 void setBoxText(QWidget* box, const QString& text);
 
 // A typed text into its column: a text column takes it unchanged; any other
 // column reads it in the user's regional forms (regional.h). Nothing typed
-// leaves the column as it was (false); a text that reads as no value throws
-// an ado::Error whose description says why and names the form asked for.
+// leaves the column as it was (false); a text that reads as no value, or one
+// beyond what the column holds, throws an ado::Error whose description says
+// why and names the form asked for.
 bool assignText(ado::Recordset& rs, const QString& column, const QString& text);
+// A box's text into its column (assignText); a refusal names the box by its
+// label (Refused). In a save of a record read, a box the user left as it was
+// shown is not read at all: its column stays as stored.
+void storeBox(ado::Recordset& rs, const QString& column, QWidget* box);
+// Shows the page a box lies on, when its window shows one page at a time,
+// and gives the box the focus.
+void revealBox(QWidget* box);
 // A stored value as the program writes it: "" for NULL, numbers as their
 // plain text (500, 123456.78), dates in the stored form. Boxes of numbers
 // and dates show regional::shownText instead.
@@ -295,8 +340,10 @@ void refillLookupBox(QComboBox* box, const QString& sql, const QString& field);
 // A stored moment split over a date picker and a time picker, and joined
 // back into the stored form. A date picker without a time picker keeps the
 // stored time of day with the date. NULL empties a date picker that may be
-// empty (and its time picker when that may be); otherwise a NULL or
-// unreadable value leaves the pickers as they are and returns false.
+// empty (and its time picker when that may be); otherwise it leaves the
+// pickers as they are and returns false. A stored text that is no moment is
+// shown as it stands in the date picker (else the time picker), with a note
+// (ui::MomentBox::showUnreadable), its time picker left empty; false.
 bool toPickers(const QVariant& stored, ui::DateBox* date, ui::TimeBox* time);
 // A moment that may be empty: its date picker and time picker show that they
 // hold none until the user gives one.

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QStyle>
 #include <QStandardItemModel>
 #include <QSignalBlocker>
 #include <QPainter>
@@ -139,7 +140,40 @@ void MomentBox::setEmptyAllowed(bool allowed)
 
 void MomentBox::showValue()
 {
-    setText(valueText());
+    setText(shownText());
+}
+
+void MomentBox::showUnreadable(const QString& stored)
+{
+    if (stored.isEmpty())
+        return;
+    unreadable_ = stored;
+    if (!mark_) {
+        mark_ = addAction(style()->standardIcon(QStyle::SP_MessageBoxWarning), QLineEdit::LeadingPosition);
+        mark_->setObjectName("unreadableMark");
+    }
+    const QString why = note();
+    mark_->setToolTip(why);
+    mark_->setVisible(true);
+    setToolTip(why);
+    showValue();
+}
+
+QString MomentBox::note() const
+{
+    if (unreadable_.isEmpty())
+        return QString();
+    return QStringLiteral("\"%1\" is not %2. It is kept as it is unless you type %2 here.")
+        .arg(unreadable_, valueWord());
+}
+
+void MomentBox::dropUnreadable()
+{
+    if (unreadable_.isEmpty())
+        return;
+    unreadable_.clear();
+    mark_->setVisible(false);
+    setToolTip(QString());
 }
 
 bool MomentBox::commit()
@@ -147,10 +181,10 @@ bool MomentBox::commit()
     if (!typedSince())
         return true;
     const QString typed = text().trimmed();
-    const QString before = valueText();
+    const QString before = shownText();
     if (take(typed)) {
         showValue();
-        if (valueText() != before)
+        if (shownText() != before)
             emit valueChanged();
         return true;
     }

@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class QAction;
 class QCalendarWidget;
 class QFrame;
 
@@ -56,6 +57,13 @@ public:
     bool commit();
     // Drops what was typed: the box shows its value again.
     void revert() { showValue(); }
+    // A stored text that is no value of the box (left by an earlier build or
+    // another program): the box holds no value, shows the text as it stands
+    // with a mark whose note says so, and keeps showing it until the user
+    // types or picks a value.
+    void showUnreadable(const QString& stored);
+    // That note; "" while the box shows a value of its own.
+    QString note() const;
 
 signals:
     // A new value was taken whole: typed, or picked from the calendar.
@@ -68,9 +76,13 @@ protected:
     virtual bool take(const QString& text) = 0;
     virtual QString valueText() const = 0;
     virtual QString refusal(const QString& typed) const = 0;
-    // The text shown again for the value.
+    // What a value of the box is called in a note ("a date").
+    virtual QString valueWord() const = 0;
+    // The text shown again for the value (or the stored text it could not read).
     void showValue();
-    bool typedSince() const { return text() != valueText(); }
+    bool typedSince() const { return text() != shownText(); }
+    // The box takes a value of its own: a stored text it showed is gone.
+    void dropUnreadable();
 
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
@@ -79,8 +91,11 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    QString shownText() const { return unreadable_.isEmpty() ? valueText() : unreadable_; }
     bool emptyAllowed_ = false;
     bool selectOnRelease_ = false;
+    QString unreadable_;
+    QAction* mark_ = nullptr;  // made when first needed
 };
 
 // A box of one kind of value (QDate, QTime), which is invalid for none.
@@ -102,6 +117,7 @@ protected:
     virtual QString write(const T& v) const = 0;
     void assign(const T& v)
     {
+        dropUnreadable();
         value_ = v.isValid() ? v : T();
         showValue();
     }
@@ -110,6 +126,7 @@ protected:
         T v;
         if (!parse(text, v))
             return false;
+        dropUnreadable();
         value_ = v;
         return true;
     }
@@ -155,6 +172,7 @@ protected:
     bool read(const QString& text, QDate& out) const override;
     QString write(const QDate& d) const override;
     QString refusal(const QString& typed) const override;
+    QString valueWord() const override { return QStringLiteral("a date"); }
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
@@ -178,6 +196,7 @@ protected:
     bool read(const QString& text, QTime& out) const override;
     QString write(const QTime& t) const override;
     QString refusal(const QString& typed) const override;
+    QString valueWord() const override { return QStringLiteral("a time of day"); }
 };
 
 // A month calendar turned to another page (by its arrows or the wheel)

@@ -1,6 +1,7 @@
 #include "platform/ui/regional.h"
 
 #include <cmath>
+#include <limits>
 
 namespace regional {
 
@@ -247,6 +248,10 @@ bool readValue(ado::ColumnKind kind, const QString& text, QVariant& out)
         double v = 0;
         if (!(kind == ado::ColumnKind::Integer ? readNumber(text, v) : readAmount(text, v)))
             return false;
+        // A number the column cannot hold is no value of it either.
+        QVariant stored;
+        if (!ado::convert::toStorage(kind, v, stored))
+            return false;
         out = v;
         return true;
     }
@@ -284,13 +289,30 @@ QString notANumber(const QString& typed)
     return typed.trimmed().isEmpty() ? how : QStringLiteral("\"%1\" is not a number. ").arg(typed.trimmed()) + how;
 }
 
+QString tooLarge(ado::ColumnKind kind, const QString& typed)
+{
+    constexpr qint64 kMostTenThousandths = std::numeric_limits<qint64>::max();
+    const QString most = kind == ado::ColumnKind::Integer
+                             ? ado::convert::groupedDigits(QStringLiteral("9000000000000000"), forms())
+                             : amountText(kMostTenThousandths);
+    return QStringLiteral("%1 is more than can be kept here. Please type %2 of at most %3.")
+        .arg(typed.trimmed(), kind == ado::ColumnKind::Currency ? QStringLiteral("an amount") : QStringLiteral("a number"),
+             most);
+}
+
 QString refusal(ado::ColumnKind kind, const QString& typed)
 {
+    double v = 0;
     switch (kind) {
     case ado::ColumnKind::DateTime:
         return notADate(typed);
     case ado::ColumnKind::YesNo:
         return QStringLiteral("\"%1\" is not Yes or No.").arg(typed.trimmed());
+    case ado::ColumnKind::Integer:
+        return readNumber(typed, v) ? tooLarge(kind, typed) : notANumber(typed);
+    case ado::ColumnKind::Real:
+    case ado::ColumnKind::Currency:
+        return readAmount(typed, v) ? tooLarge(kind, typed) : notANumber(typed);
     default:
         return notANumber(typed);
     }

@@ -57,6 +57,9 @@ bool readValue(ado::ColumnKind kind, const QString& text, QVariant& out);
 QString notADate(const QString& typed);
 QString notATime(const QString& typed);
 QString notANumber(const QString& typed);
+// A number read that the column cannot hold ("5000000000000000 is more than
+// can be kept here. Please type an amount of at most $922,337,203,685,477.5807.").
+QString tooLarge(ado::ColumnKind kind, const QString& typed);
 QString refusal(ado::ColumnKind kind, const QString& typed);
 
 }  // namespace regional

@@ -184,28 +184,40 @@ TEST_F(WizardTest, EveryBoxIsStoredInItsColumnAndReadBackTheSecondSaveOverwrites
     EXPECT_EQ(log().size(), 3) << "the row keeps its first log row";
 }
 
-TEST_F(WizardTest, LoadingTakesTheFirstRowByKeyAndPassesOverNullsAndUnreadableDates)
+TEST_F(WizardTest, LoadingTakesTheFirstRowByKeyAndASaveWritesOnlyWhatWasTyped)
 {
     db().Execute("INSERT INTO OUR_WEDDING (OUR_WEDDING_ID, BRIDE_FNAME, GROOM_FNAME) VALUES (9, 'Later', 'Later')");
     writeAsAnotherProgram("INSERT INTO OUR_WEDDING (OUR_WEDDING_ID, BRIDE_FNAME, BRIDE_LNAME, PLAN_SHOWER, "
-                          "DATE_CEREMONY, DATE_RECEPTION, DATE_SHOWER, GROOM_MOTHER) VALUES (3, NULL, 'Lane', 1, "
-                          "NULL, 'soon', '2027-05-01 10:30:00', 'Ruth')");
-    open([&](frmWizard& f) {
-        EXPECT_EQ(f.txtName[6]->text(), "");
-        EXPECT_EQ(f.txtName[0]->text(), "Lane");
-        EXPECT_EQ(f.txtName[17]->text(), "");
-        EXPECT_EQ(f.txtName[4]->text(), "Ruth") << "loading goes on past the NULLs";
-        EXPECT_TRUE(f.chkPlan[2]->isChecked());
-        EXPECT_EQ(picker(0), "2026-12-07 00:00:00");
-        EXPECT_EQ(picker(1), "2026-12-07 00:00:00");
-        EXPECT_EQ(picker(2), "2027-05-01 10:30:00");
-        click(f.cmdSave);
-    });
-    EXPECT_EQ(row("SELECT BRIDE_FNAME, BRIDE_LNAME, DATE_SHOWER FROM OUR_WEDDING WHERE OUR_WEDDING_ID = 3"),
-              "|Lane|2027-05-01 10:30:00");
+                          "DATE_CEREMONY, DATE_RECEPTION, DATE_SHOWER, GROOM_MOTHER) VALUES (3, NULL, 'Lane', -1, "
+                          "NULL, 'soon', '2027-05-01 10:30:45', 'Ruth')");
+    const qint64 shower = event("Shower", "2027-05-02 09:00:00");
+    const QString odd = "SELECT quote(BRIDE_FNAME), PLAN_SHOWER, quote(DATE_CEREMONY), DATE_RECEPTION, DATE_SHOWER, "
+                        "GROOM_MOTHER FROM OUR_WEDDING WHERE OUR_WEDDING_ID = 3";
+    const std::string before = row(odd);
+    // Typed once, then saved again with nothing typed.
+    for (const bool again : {false, true})
+        open([&](frmWizard& f) {
+            EXPECT_EQ(f.txtName[6]->text(), "");
+            EXPECT_EQ(f.txtName[0]->text(), again ? "Lean" : "Lane");
+            EXPECT_EQ(f.txtName[4]->text(), "Ruth") << "loading goes on past the NULLs";
+            EXPECT_TRUE(f.chkPlan[2]->isChecked());
+            // No date shows none; a text that is no date shows as it is, and says so.
+            EXPECT_EQ(f.DTPicker1[0]->text(), "");
+            EXPECT_EQ(f.DTPicker1[1]->text(), "soon");
+            EXPECT_EQ(f.DTPicker1[1]->note(),
+                      "\"soon\" is not a date. It is kept as it is unless you type a date here.");
+            EXPECT_EQ(picker(2), "2027-05-01 10:30:45");
+            if (!again)
+                type(f.txtName[0], "Lean");
+            click(f.cmdSave);
+        });
+    EXPECT_EQ(row(odd), before);
+    EXPECT_EQ(row("SELECT BRIDE_LNAME FROM OUR_WEDDING WHERE OUR_WEDDING_ID = 3"), "Lean");
     EXPECT_EQ(row("SELECT BRIDE_FNAME, GROOM_FNAME, PLAN_SHOWER FROM OUR_WEDDING WHERE OUR_WEDDING_ID = 9"),
               "Later|Later|0");
-    EXPECT_EQ(log().first(), "OUR_WEDDING 3 2");
+    EXPECT_EQ(log(), QStringList{"OUR_WEDDING 3 2"});
+    EXPECT_EQ(events(), QStringList{QString::number(shower) + " Shower 2027-05-02 09:00:00"})
+        << "the shower's line left alone re-dates no event";
 }
 
 TEST_F(WizardTest, TickedStandardEventsAreReDatedByExactNameOrMadeAtNoon)
@@ -267,7 +279,7 @@ TEST_F(WizardTest, TheCeremonyDateIsCarriedToPickersLessThanADayAhead)
         using testsupport::Into;
         testsupport::enter(f.DTPicker1[4], Into::ClickMiddle, "12/10/2026");
         EXPECT_EQ(picker(4), "2026-12-10 00:00:00");
-        EXPECT_EQ(picker(0), "2026-12-07 00:00:00") << "only the ceremony carries";
+        EXPECT_EQ(f.DTPicker1[0]->text(), "") << "no ceremony date shows none, and only the ceremony carries";
         // The date is carried once, whole, not at each key typed.
         QSignalSpy changes(f.DTPicker1[0], &ui::DateBox::valueChanged);
         testsupport::enter(f.DTPicker1[0], Into::ClickMiddle, "12/20/2027");
@@ -308,21 +320,35 @@ TEST_F(WizardTest, TheStartupBoxWritesItsSettingAtOnceAndCancelKeepsIt)
 
 TEST_F(WizardTest, AutoBudgetHandsOverTheAmountAndTheWizardCarriesOn)
 {
+    // A budget that cannot be shared out is told, never handed over as nothing.
+    const QString none = "A budget of %1 cannot be shared out over the budget items. Please type an amount of at "
+                         "least $0.01, or leave the box empty.";
     const struct {
         const char* typed;
-        double amount;
-    } cases[] = {{"12500.5", 12500.5}, {"$20,000", 20000}, {"a lot", -1}, {"", 0}};  // -1: refused
+        double amount;  // -1: refused, and told
+        QString told;
+    } cases[] = {{"12500.5", 12500.5, ""},
+                 {"$20,000", 20000, ""},
+                 {"a lot", -1, regional::notANumber("a lot")},
+                 {"-500", -1, none.arg("-500")},
+                 {"0.004", -1, none.arg("0.004")},
+                 {"5000000000000000", -1, regional::tooLarge(ado::ColumnKind::Currency, "5000000000000000")},
+                 {"", 0, ""}};
     open([&](frmWizard& f) {
         type(f.txtName[6], "Anna");
         clickTab("Budget");
         for (const auto& c : cases) {
+            SCOPED_TRACE(c.typed);
             modal.modal->shown.clear();
+            messages.msgs->shown.clear();
             frmAutoBudget::instance().budgetAmt = -1;
             type(f.txtBudget, c.typed);
             click(f.Command1);
             EXPECT_EQ(modal.modal->shown.size(), c.amount < 0 ? 0 : 1);
-            EXPECT_EQ(frmAutoBudget::instance().budgetAmt, c.amount) << c.typed;
-            EXPECT_EQ(messages.msgs->texts().contains(regional::notANumber(c.typed)), c.amount < 0);
+            EXPECT_EQ(frmAutoBudget::instance().budgetAmt, c.amount);
+            if (c.amount < 0) {
+                EXPECT_EQ(messages.msgs->texts(), QStringList{c.told});
+            }
         }
         EXPECT_TRUE(f.isLoaded());
         EXPECT_EQ(f.txtName[6]->text(), "Anna");

@@ -428,7 +428,13 @@ TEST_F(GuestEditor, APartyWithoutPeopleAndRefusedPersonWrites)
     click(g.cmdDeleteSubguest);
     EXPECT_FALSE(frmDeleteSingle::instance().isLoaded()) << "no person, nothing to delete";
 
-    // A double-click with nobody listed edits person 0: nothing is stored.
+    // A double-click with nobody listed edits person 0: nothing is stored,
+    // also not into the person the editor showed before.
+    const qint64 ida = insert("INSERT INTO SUBGUEST (GUEST_ID, SUBGUEST_FNAME) VALUES (?, 'Ida')", {key + 1});
+    person().curMode = frmNewSubguest::Mode::Edit;
+    person().subguestID = ida;
+    person().Show(ui::vbModeless);
+    click(person().cmdCancel);
     modal.modal->once("frmNewSubguest", [&](ui::FormBase&) {
         EXPECT_EQ(person().subguestID, 0);
         EXPECT_EQ(person().window()->windowTitle(), "Update Subguest");
@@ -438,7 +444,7 @@ TEST_F(GuestEditor, APartyWithoutPeopleAndRefusedPersonWrites)
     });
     QTest::mouseDClick(g.GridSubguest->tableView()->viewport(), Qt::LeftButton, {}, QPoint(20, 40));
     EXPECT_EQ(modal.modal->shown, QStringList{"frmNewSubguest"});
-    EXPECT_EQ(count("SELECT count(*) FROM SUBGUEST"), 0);
+    EXPECT_EQ(rows("SELECT SUBGUEST_ID, SUBGUEST_FNAME FROM SUBGUEST"), QStringList{QString("%1|Ida").arg(ida)});
     EXPECT_TRUE(log().isEmpty());
 
     // A refused person stays in its open editor; nothing is left behind.
@@ -450,7 +456,7 @@ TEST_F(GuestEditor, APartyWithoutPeopleAndRefusedPersonWrites)
     EXPECT_TRUE(s.isLoaded());
     EXPECT_EQ(s.text1(0), "Rae");
     EXPECT_TRUE(messages.msgs->texts().last().contains("no room"));
-    EXPECT_EQ(count("SELECT count(*) FROM SUBGUEST"), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM SUBGUEST WHERE GUEST_ID = ?", {key}), 0);
     EXPECT_TRUE(log().isEmpty());
 
     // With the party editor closed, the person is still stored under its party.

@@ -8,6 +8,7 @@
 #include "support/userinput.h"
 
 #include "money/frmAutoBudget.h"
+#include "platform/ui/regional.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -15,6 +16,8 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
+
+#include <limits>
 
 namespace {
 
@@ -116,27 +119,31 @@ TEST_P(BudgetWizardInForms, AnAmountIsStoredWhenItsBoxIsLeftAndATextThatIsNoNumb
         const char* typed;  // "us|gb|de" where the forms differ
         double stored;      // after leaving the box
         const char* shown;
-        bool message;
+        int message;  // 1: no number, 2: beyond what an amount holds
     } cases[] = {
-        {"1,500|1,500|1.500", 1500.0, "1500", false},
-        {"abc", 1500.0, "1500", true},
-        {"", 1500.0, "1500", true},
-        {"123456.78|123456.78|123456,78", 123456.78, "123456.78|123456.78|123456,78", false},
-        {"$2,000.25|£2,000.25|2.000,25 €", 2000.25, "2000.25|2000.25|2000,25", false},
-        {"12abc", 2000.25, "2000.25|2000.25|2000,25", true},
+        {"1,500|1,500|1.500", 1500.0, "1500", 0},
+        {"abc", 1500.0, "1500", 1},
+        {"", 1500.0, "1500", 1},
+        {"123456.78|123456.78|123456,78", 123456.78, "123456.78|123456.78|123456,78", 0},
+        {"$2,000.25|£2,000.25|2.000,25 €", 2000.25, "2000.25|2000.25|2000,25", 0},
+        {"12abc", 2000.25, "2000.25|2000.25|2000,25", 1},
+        {"5000000000000000", 2000.25, "2000.25|2000.25|2000,25", 2},
         // The decimal separator of another locale is no number.
-        {"1,5|1,5|1.5", 2000.25, "2000.25|2000.25|2000,25", true},
-        {"1.5|1.5|1,5", 1.5, "1.5|1.5|1,5", false},
-        {"2000.25|2000.25|2000,25", 2000.25, "2000.25|2000.25|2000,25", false},
+        {"1,5|1,5|1.5", 2000.25, "2000.25|2000.25|2000,25", 1},
+        {"1.5|1.5|1,5", 1.5, "1.5|1.5|1,5", 0},
+        {"2000.25|2000.25|2000,25", 2000.25, "2000.25|2000.25|2000,25", 0},
     };
+    const QString tooLarge = f.lblName[0]->text() + ": 5000000000000000 is more than can be kept here. Please type "
+                             + "an amount of at most " + regional::amountText(std::numeric_limits<qint64>::max()) + ".";
     for (const auto& c : cases) {
         SCOPED_TRACE(inForms(c.typed).toStdString());
         messages.msgs->shown.clear();
         enter(f, 0, inForms(c.typed));
         EXPECT_EQ(amount(first).toDouble(), c.stored);
         EXPECT_EQ(f.Combo1[0]->currentText(), inForms(c.shown)) << "the page shows what is stored";
-        EXPECT_EQ(messages.msgs->texts(),
-                  c.message ? QStringList{"Please enter a number in the amount location"} : QStringList());
+        EXPECT_EQ(messages.msgs->texts(), c.message == 1   ? QStringList{"Please enter a number in the amount location"}
+                                          : c.message == 2 ? QStringList{tooLarge}
+                                                           : QStringList());
     }
     EXPECT_EQ(f.lblTotal->text(), total.arg(2 * music + 2).arg("25"));
     // Picking a suggestion from the list, then leaving the box.

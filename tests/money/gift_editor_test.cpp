@@ -179,7 +179,8 @@ TEST_F(GiftEditor, KeepsEveryPictureAndFindsOnesNamedByAnotherCopy)
         {"the file already in the folder", cake, cake, cake, false},
         {"another picture of a taken name", "", otherCake, pictures() + "/cake (2).jpg", false},
         {"the same picture again", "", otherCake, pictures() + "/cake (2).jpg", false},
-        {"a path of another copy", "C:\\Program Files\\Nuptaro\\data\\images\\gifts\\cake.jpg", "", cake, false},
+        {"a path of another copy, kept as it is", "C:\\Program Files\\Nuptaro\\data\\images\\gifts\\cake.jpg", "",
+         "C:\\Program Files\\Nuptaro\\data\\images\\gifts\\cake.jpg", false},
         {"a picture that is nowhere", "C:\\Nuptaro\\data\\images\\gifts\\gone.jpg", "",
          "C:\\Nuptaro\\data\\images\\gifts\\gone.jpg", true},
     };

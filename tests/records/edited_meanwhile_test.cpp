@@ -49,6 +49,7 @@ struct Kind {
     const char* save;
     const char* more = nullptr;  // completes the record: its party, a name the save needs
     const char *lookupButton = nullptr, *lookupTable = nullptr;  // beside otherBox, which holds its entry
+    const char *amountColumn = nullptr, *amountBox = nullptr, *amountLabel = nullptr;
 };
 
 template <class F, class C, class Mode, class Key>
@@ -80,12 +81,14 @@ const Kind kKinds[] = {
     {"quote", "QUOTE", "QUOTE_PRODUCT", "Text1(0)", "QUOTE_DETAILS", "Text1(1)",
      opener<frmQuote>(&frmQuote::curMode, &frmQuote::curQuote), "cmdSave"},
     {"budget item", "BUDGET", "BUDGET_NAME", "Text1(0)", "BUDGET_WHOPAYS", "Combo1(2)",
-     opener<frmAddBudget>(&frmAddBudget::curMode, &frmAddBudget::curBudgetID), "cmdSave", nullptr, "cmdEditAssignees", "ASSIGNEE"},
+     opener<frmAddBudget>(&frmAddBudget::curMode, &frmAddBudget::curBudgetID), "cmdSave", nullptr, "cmdEditAssignees", "ASSIGNEE",
+     "BUDGET_AMT", "Text1(1)", "Cost"},
     {"expense", "EXPENSES", "EXPENSE_TEXT", "Text1(0)", "EXPENSE_WHOPAYS", "Combo1(2)",
      opener<frmAddExpense>(&frmAddExpense::curMode, &frmAddExpense::curBudgetID), "cmdSave", nullptr, "cmdEditAssignees",
-     "ASSIGNEE"},
+     "ASSIGNEE", "EXPENSE_AMTDUE", "Text1(2)", "Amount Due / Balance"},
     {"attire", "ATTIRE", "ATTIRE_ITEM", "Text1(0)", "ATTIRE_TYPE", "Combo1(2)",
-     opener<frmAttire>(&frmAttire::curMode, &frmAttire::curAttireID), "cmdSave", nullptr, "cmdEditAttireType", "ATTIRE_TYPE"},
+     opener<frmAttire>(&frmAttire::curMode, &frmAttire::curAttireID), "cmdSave", nullptr, "cmdEditAttireType", "ATTIRE_TYPE",
+     "ATTIRE_COST", "Text1(1)", "Cost"},
     {"female measurement", "MEASURE_FEMALE", "MEASURE_FEMALE_HEIGHT", "Text1(0)", "MEASURE_FEMALE_WAIST", "Text1(1)",
      opener<frmMeasureFemale>(&frmMeasureFemale::curMode, &frmMeasureFemale::curRec), "Command1",
      "UPDATE MEASURE_FEMALE SET MEASURE_FEMALE_NAME = 'Ann Lee' WHERE MEASURE_FEMALE_ID = ?"},
@@ -93,10 +96,10 @@ const Kind kKinds[] = {
      opener<frmMeasureMale>(&frmMeasureMale::curMode, &frmMeasureMale::curRec), "Command1",
      "UPDATE MEASURE_MALE SET MEASURE_MALE_NAME = 'Bo Lee' WHERE MEASURE_MALE_ID = ?"},
     {"gift", "GIFT", "GIFT_NAME", "Text1(0)", "GIFT_STORE", "Combo1(1)", opener<frmGift>(&frmGift::giftMode, &frmGift::giftID),
-     "cmdSave", nullptr, "cmdAddStore", "GIFTSTORE"},
+     "cmdSave", nullptr, "cmdAddStore", "GIFTSTORE", "GIFT_VALUE", "Text1(1)", "Gift Value"},
     {"registry item", "REGISTRY", "REGISTRY_TEXT", "Text1(0)", "REGISTRY_CATEGORY", "Combo1(1)",
      opener<frmRegistry>(&frmRegistry::registryMode, &frmRegistry::registryID), "cmdSave", nullptr, "cmdAddCategory",
-     "GIFT_CATEGORY"},
+     "GIFT_CATEGORY", "REGISTRY_COST", "Text1(2)", "Gift Value"},
 };
 
 // What a label shows a reader: its text, or what is left of it read as markup.
@@ -259,6 +262,30 @@ TEST_F(EditedMeanwhile, ClosingWithTypingNotYetSavedAsksToSaveItWhateverItsLengt
               "3:Anna|3:Salem|3:Anna|3:Lee\n");
 }
 
+TEST_F(EditedMeanwhile, TheFirstPersonFollowsOnlyWhatThePartysSaveStored)
+{
+    frmGuestDetail& g = frmGuestDetail::instance();
+    g.curMode = frmGuestDetail::Mode::New;
+    g.Show(ui::vbModeless);
+    ASSERT_TRUE(testsupport::showActive(g.window()));
+    retype(g.Text1[2], "Ann");
+    retype(g.Text1[1], "Lee");
+    QTest::keyClick(g.Text1[1], Qt::Key_Tab);
+    ASSERT_EQ(g.curMode, frmGuestDetail::Mode::Edit);
+    db().Execute("UPDATE GUEST SET GUEST_FNAME = 'Annie' WHERE GUEST_ID = ?", {g.curRec});
+    retype(g.Text1[2], "Anna");
+    retype(g.Text1[10], "ann@lee.example");
+    messages.msgs->shown.clear();
+    messages.msgs->answers = {ui::vbNo};  // keeps "Annie"
+    click(g, "cmdAdd");
+    EXPECT_FALSE(g.isLoaded());
+    EXPECT_EQ(told().size(), 1);
+    EXPECT_EQ(rows(QString("SELECT GUEST_FNAME, GUEST_EMAIL, SUBGUEST_FNAME, SUBGUEST_EMAIL FROM GUEST JOIN SUBGUEST "
+                           "USING (GUEST_ID) WHERE GUEST_ID = %1")
+                       .arg(g.curRec)),
+              "3:Annie|3:ann@lee.example|3:Ann|3:ann@lee.example\n");
+}
+
 TEST_F(EditedMeanwhile, ALookupEntryAddedBesideABoxKeepsItsStoredTextAndOnlyADeletedOneGoes)
 {
     for (const bool deleting : {false, true})
@@ -342,4 +369,95 @@ TEST_F(EditedMeanwhile, ATasksDueTimeIsKeptAndAnEventEndingBeforeItsStartIsRefus
     click(e, "cmdSave");
     EXPECT_FALSE(e.isLoaded());
     EXPECT_EQ(stored(kKinds[2], "EVENT_ENDDATE", event), "2027-08-14 23:30:00");
+}
+
+TEST_F(EditedMeanwhile, ASaveWritesTheBoxTypedAndEveryOtherColumnStaysAsStored)
+{
+    // Each kind of column holding what the program never writes there, in
+    // an editor showing it; the user types into another box and saves.
+    enum { Party, Person, Event, Task, Vendor, Quote, Budget, Expense, Attire, Female, Male, Gift, Registry };
+    const struct {
+        const char* what;
+        int kind;
+        const char* column;
+        const char* value;  // as SQL
+        const char *box = nullptr, *shows = nullptr;
+    } cases[] = {
+        {"one-line text with a line break", Party, "GUEST_ADDRESS1", "'12 Elm St' || char(10) || 'Apt 4'"},
+        {"one-line text of no value", Person, "SUBGUEST_EMAIL", "NULL"},
+        {"one-line text with a tab", Female, "MEASURE_FEMALE_WAIST", "'28' || char(9) || 'in'"},
+        {"multi-line text with CR LF", Vendor, "VENDOR_COMMENTS", "'Call first' || char(13, 10) || 'Ask for Ann'"},
+        {"date holding a text", Quote, "QUOTE_DEPOSITDUE", "'next spring'", "dtDeposit", "next spring"},
+        {"date without a time part", Task, "TASK_DUEDATE", "'2027-08-14'"},
+        {"time without seconds", Party, "GUEST_TRAVELARRIVETIME", "'2027-08-14 14:30'"},
+        {"date-time with seconds", Event, "EVENT_STARTDATE", "'2027-08-14 10:30:45'"},
+        {"date-time of no value", Event, "EVENT_ENDDATE", "NULL", "dtEndDate", ""},
+        {"amount holding a text", Expense, "EXPENSE_AMTPAID", "'about 12'", "Text1(1)", "about 12"},
+        {"amount of more decimals than kept", Attire, "ATTIRE_COST", "12.345678"},
+        {"amount as a whole number", Registry, "REGISTRY_COST", "500"},
+        {"number with a half", Vendor, "VENDOR_GROOMRATING", "2.5", "optGRNote",
+         "The stored rating 2.5 is none of these; it stays unless you choose one."},
+        {"yes/no as another program stores yes", Event, "EVENT_HASMUSIC", "-1"},
+        {"drop-down list with leading entries", Task, "TASK_PRIORITY", "NULL", "cmbPriority", "No Priority"},
+        {"drop-down list", Budget, "BUDGET_CATEGORY", "''"},
+        {"measure name", Male, "MEASURE_MALE_NAME", "'Bo' || char(13, 10) || 'Lee'"},
+        {"picture of another computer", Gift, "GIFT_IMAGE", "'C:\\Users\\ann\\Pictures\\cake.jpg'"},
+    };
+    for (const auto& c : cases) {
+        const Kind& k = kKinds[c.kind];
+        SCOPED_TRACE(std::string(c.what) + ", " + k.name);
+        const qint64 key = seed(k);
+        const QString keyColumn = db().keyColumn(k.table);
+        testsupport::writeAsAnotherProgram(
+            db(), QString("UPDATE %1 SET %2 = %3 WHERE %4 = %5").arg(k.table, c.column, c.value, keyColumn).arg(key));
+        QStringList others = db().columnNames(k.table);
+        others.removeAll(k.typedColumn);
+        const QString rest =
+            QString("SELECT %1 FROM %2 WHERE %3 = %4").arg(others.join(", "), k.table, keyColumn).arg(key);
+        const QString before = rows(rest);
+        ui::FormBase& f = shown(k, key);
+        if (c.box) {
+            EXPECT_EQ(editing::boxText(box(f, c.box)), c.shows);
+            if (auto* moment = qobject_cast<ui::MomentBox*>(box(f, c.box))) {
+                EXPECT_EQ(moment->note().isEmpty(), QString(c.shows).isEmpty()) << moment->note().toStdString();
+            }
+        }
+        retype(box(f, k.typedBox), "Typed here");
+        click(f, k.save);
+        EXPECT_FALSE(f.isLoaded()) << told().join('|').toStdString();
+        EXPECT_EQ(stored(k, k.typedColumn, key), "Typed here");
+        EXPECT_EQ(rows(rest), before);
+    }
+}
+
+TEST_F(EditedMeanwhile, AnAmountBeyondWhatIsStoredIsRefusedNamingItsBox)
+{
+    const QString typed = "5000000000000000";
+    for (const Kind& k : kKinds) {
+        if (!k.amountBox)
+            continue;
+        SCOPED_TRACE(k.name);
+        const qint64 key = seed(k);
+        db().Execute(QString("UPDATE %1 SET %2 = 500 WHERE %3 = ?").arg(k.table, k.amountColumn, db().keyColumn(k.table)),
+                     {key});
+        ui::FormBase& f = shown(k, key);
+        QWidget* amount = box(f, k.amountBox);
+        retype(amount, typed);
+        // Left for another page where there is one: the message brings it back.
+        auto* tabs = f.widget()->findChild<QTabBar*>("TabStrip1");
+        if (tabs)
+            testsupport::clickTab(tabs, tabs->tabText(tabs->count() - 1));
+        messages.msgs->shown.clear();
+        click(f, k.save);
+        ASSERT_TRUE(f.isLoaded());
+        EXPECT_EQ(told(), QStringList{QString("The changes could not be saved.\n\n%1: %2 is more than can be kept here. "
+                                              "Please type an amount of at most $922,337,203,685,477.5807.")
+                                          .arg(k.amountLabel, typed)});
+        EXPECT_EQ(editing::boxText(amount), typed);
+        EXPECT_TRUE(amount->isVisible() && amount->hasFocus());
+        EXPECT_EQ(stored(k, k.amountColumn, key), "500");
+        EXPECT_EQ(stored(k, k.typedColumn, key), "Old");
+        messages.msgs->answers = {ui::vbNo};
+        f.Unload();
+    }
 }

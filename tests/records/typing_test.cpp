@@ -304,7 +304,7 @@ TEST_P(Typing, AnAmountThatDoesNotReadIsRefusedAndTheTypingStays)
             click(window, "cmdSave");
             EXPECT_TRUE(f.isLoaded()) << "the window stays";
             EXPECT_EQ(f.Text1[1]->text(), typed) << "with what was typed";
-            EXPECT_EQ(messages(), QStringList{"The changes could not be saved.\n\n\"" + typed
+            EXPECT_EQ(messages(), QStringList{"The changes could not be saved.\n\nAmount Paid / Deposit: \"" + typed
                                               + "\" is not a number. Please type a number such as "
                                               + inForms("1,234.50, with \".\"|1,234.50, with \".\"|1.234,50, with \",\"")
                                               + " before the decimals."});

@@ -20,6 +20,19 @@
 
 namespace testsupport {
 
+// Runs a statement on a connection of its own, past the program's write
+// rules, as another program or an earlier build could have written it.
+inline void writeAsAnotherProgram(ado::Connection& db, const QString& sql)
+{
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(db.path()).constData(), &h), SQLITE_OK);
+    char* err = nullptr;
+    const int rc = sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    EXPECT_EQ(rc, SQLITE_OK) << (err ? err : "");
+    sqlite3_free(err);
+    sqlite3_close(h);
+}
+
 inline QString templatePath() { return QStringLiteral(NUPTARO_TEMPLATE); }
 inline QString sourcePath(const QString& rel) { return QStringLiteral(NUPTARO_SOURCE_DIR) + '/' + rel; }
 
@@ -98,18 +111,7 @@ protected:
         folder.reset();
     }
     ado::Connection& db() { return modQVDatabase::gConn; }
-    // Runs a statement on a connection of its own, past the program's write
-    // rules, as another program or an earlier build could have written it.
-    void writeAsAnotherProgram(const QString& sql)
-    {
-        sqlite3* h = nullptr;
-        ASSERT_EQ(sqlite3_open(QFile::encodeName(db().path()).constData(), &h), SQLITE_OK);
-        char* err = nullptr;
-        const int rc = sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, &err);
-        EXPECT_EQ(rc, SQLITE_OK) << (err ? err : "");
-        sqlite3_free(err);
-        sqlite3_close(h);
-    }
+    void writeAsAnotherProgram(const QString& sql) { testsupport::writeAsAnotherProgram(db(), sql); }
     qlonglong count(const QString& sql, const ado::Params& p = {}) { return db().scalar(sql, p).toLongLong(); }
     // Every row of a query as its values joined by `sep`, dates in their stored form.
     QStringList rows(const QString& sql, const ado::Params& p = {}, const QString& sep = "|")
