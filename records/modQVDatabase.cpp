@@ -225,14 +225,12 @@ void LocateDataFile()
     // database, and check the copy before it takes the working name.
     const QString temp = working + ".part";
     QFile::remove(temp);
-    if (!QFile::copy(source, temp)) {
-        QFile::remove(temp);
-        throw ado::Error(75, QString("Path/File access error: cannot copy %1 to %2")
-                                 .arg(native(source), native(temp)));
-    }
     // It holds names, addresses and phones: as private as the user's umask
     // makes new files, whatever the mode of the file copied.
-    files::takeNewFileMode(temp);
+    QString why;
+    if (!files::copyWhole(source, temp, &why))
+        throw ado::Error(75, QString("Path/File access error: cannot copy %1 to %2: %3")
+                                 .arg(native(source), native(temp), why));
     try {
         ado::Connection c;
         try {
@@ -255,9 +253,9 @@ void LocateDataFile()
         QFile::remove(temp);
         throw;
     }
-    if (!QFile::rename(temp, working)) {
+    if (!files::putInPlace(temp, working, &why)) {
         QFile::remove(temp);
-        throw ado::Error(75, QString("Path/File access error: cannot create %1").arg(native(working)));
+        throw ado::Error(75, QString("Path/File access error: cannot create %1: %2").arg(native(working), why));
     }
     if (QFileInfo::exists(working))
         gDataFileFound = true;

@@ -1,5 +1,7 @@
 #include "platform/csv/csv.h"
 
+#include "platform/files.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -791,37 +793,20 @@ Table Table::read(const QString& path, const Progress& progress)
     return fromBytes(std::move(bytes), progress);
 }
 
-Writer::Writer(const QString& path) : file_(std::make_unique<QSaveFile>(path)) {}
+Writer::Writer(const QString& path) : file_(std::make_unique<files::WholeFile>(path)) {}
 
 Writer::~Writer() = default;
 
-bool Writer::open()
-{
-    failed_ = !file_->open(QIODevice::WriteOnly);
-    return !failed_;
-}
+bool Writer::open() { return file_->open(); }
 
 void Writer::writeLine(const QStringList& values)
 {
-    if (failed_)
-        return;
-    const QByteArray line = formatLine(values);
-    if (file_->write(line) != line.size())
-        failed_ = true;
+    if (!file_->failed())
+        file_->write(formatLine(values));
 }
 
-bool Writer::commit()
-{
-    if (failed_) {
-        file_->cancelWriting();
-        return false;
-    }
-    return file_->commit();
-}
+bool Writer::commit() { return file_->commit(); }
 
-QString Writer::errorString() const
-{
-    return file_->errorString();
-}
+QString Writer::errorString() const { return file_->errorString(); }
 
 }  // namespace csv

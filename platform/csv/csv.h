@@ -25,13 +25,16 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QSaveFile>
 #include <QString>
 #include <QStringDecoder>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
+
+namespace files {
+class WholeFile;
+}
 
 namespace csv {
 
@@ -134,8 +137,9 @@ private:
     int width_ = 0;
 };
 
-// Writes a file through a temporary one that replaces the named file only
-// when every line was written; a failure leaves an earlier file as it was.
+// Writes a file whole (files::WholeFile): an earlier file of the name is
+// replaced only once every line is on the disk, and stays as it was on a
+// failure.
 class Writer {
 public:
     explicit Writer(const QString& path);
@@ -147,8 +151,7 @@ public:
     QString errorString() const;
 
 private:
-    std::unique_ptr<QSaveFile> file_;
-    bool failed_ = false;
+    std::unique_ptr<files::WholeFile> file_;
 };
 
 }  // namespace csv

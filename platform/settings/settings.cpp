@@ -1,6 +1,11 @@
 #include "platform/settings/settings.h"
 
+#include "platform/files.h"
+
 #include <QFile>
+#include <QMap>
+#include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStringDecoder>
 #include <QStringTokenizer>
@@ -75,11 +80,46 @@ void SaveSetting(const QString& app, const QString& section, const QString& key,
 {
     auto s = open(app);
     refuseDamaged(*s, app);
-    s->setValue(section + '/' + key, value);
-    s->sync();
-    if (s->status() != QSettings::NoError)
-        throw Error(QString("The setting %1/%2 could not be saved to %3 (the file cannot be written).")
-                        .arg(section, key, s->fileName()));
+    const QString file = s->fileName();
+    const auto failed = [&](const QString& why) {
+        return Error(QString("The setting %1/%2 could not be saved to %3 (%4).").arg(section, key, file, why));
+    };
+    // QSettings trusts a last write that failed (a full disk) and would put
+    // a cut file in place of this one: the settings are written to a draft
+    // beside it, read back under a name it has not seen (so from the disk),
+    // and only then put in place.
+    QMap<QString, QVariant> all;
+    for (const QString& k : s->allKeys())
+        all.insert(k, s->value(k));
+    all.insert(section + '/' + key, value);
+    s.reset();
+    const QString draft = QString("%1.%2").arg(file).arg(QRandomGenerator::global()->generate(), 0, 36);
+    const QString checked = draft + ".checked";
+    const auto cleanUp = qScopeGuard([&] {
+        QFile::remove(draft);
+        QFile::remove(checked);
+    });
+    {
+        QSettings d(draft, QSettings::IniFormat);
+        for (auto it = all.cbegin(); it != all.cend(); ++it)
+            d.setValue(it.key(), it.value());
+        d.sync();
+        if (d.status() != QSettings::NoError)
+            throw failed("the file cannot be written");
+    }
+    if (!QFile::rename(draft, checked))
+        throw failed("the file cannot be written");
+    {
+        QSettings c(checked, QSettings::IniFormat);
+        bool same = c.status() == QSettings::NoError && c.allKeys().size() == all.size();
+        for (auto it = all.cbegin(); same && it != all.cend(); ++it)
+            same = c.value(it.key()) == it.value();
+        if (!same)
+            throw failed("the disk may be full");
+    }
+    QString why;
+    if (!files::putInPlace(checked, file, &why))
+        throw failed(why);
 }
 
 void useFile(const QString& iniPath) { overridePath() = iniPath; }
