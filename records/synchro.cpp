@@ -1,5 +1,6 @@
 #include "records/synchro_internal.h"
 
+#include "platform/files.h"
 #include "records/modQVDatabase.h"
 
 #include <QFileInfo>
@@ -108,21 +109,13 @@ bool sameFile(const QString& a, const QString& b)
     return !ea && !eb && ca == cb;
 }
 
-// A file is replaced only once its new content is complete.
+// A file is replaced only once its new content is complete and on the disk;
+// a link is written through, to the file it names.
 void copyThroughTemp(const QString& from, const QString& to)
 {
-    const fs::path temp = fsPath(to + ".part");
-    std::error_code ec;
-    fs::remove(temp, ec);
-    fs::copy_file(fsPath(from), temp, fs::copy_options::overwrite_existing, ec);
-    if (!ec)
-        fs::rename(temp, fsPath(to), ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(temp, ignored);
-        throw Failure(QString("The file %1 could not be copied to %2: %3")
-                          .arg(native(from), native(to), QString::fromStdString(ec.message())));
-    }
+    QString why;
+    if (!files::copyWhole(from, to, &why))
+        throw Failure(QString("The file %1 could not be copied to %2: %3").arg(native(from), native(to), why));
 }
 
 // A consistent copy of an open database, through the backup interface.
@@ -144,11 +137,10 @@ void backupDatabase(sqlite3* source, const QString& to)
             throw ado::Error(rc, QString("The copy %1 could not be written.").arg(native(to)));
         }
     }
-    std::error_code ec;
-    fs::rename(fsPath(temp), fsPath(to), ec);
-    if (ec) {
+    QString why;
+    if (!files::putInPlace(temp, to, &why)) {
         QFile::remove(temp);
-        throw ado::Error(SQLITE_IOERR, QString::fromStdString(ec.message()));
+        throw ado::Error(SQLITE_IOERR, why);
     }
 }
 
@@ -253,12 +245,12 @@ int Prepare(ado::Connection& conn, const Progress& progress)
     const QString staging = dataFile(kStagingFile);
     const QString temp = staging + ".part";
 
-    // A replica that was never saved is kept once more before it is replaced.
-    if (QFileInfo::exists(staging)) {
+    // A replica that was never saved is kept once more before it is replaced
+    // (it stays where it is until the new one takes its place).
+    if (QFileInfo::exists(staging))
         copyThroughTemp(staging, dataFile(kOldStagingFile));
-        if (!QFile::remove(staging))
-            throw Failure(QString("The previous replica %1 could not be removed.").arg(native(staging)));
-    }
+    if (const QString why = files::cannotWrite(staging); !why.isEmpty())
+        throw Failure(QString("The replica cannot be written as %1: %2.").arg(native(staging), why));
 
     int packed = 0;
     try {
@@ -397,10 +389,9 @@ int Prepare(ado::Connection& conn, const Progress& progress)
         packKeys(db, existing);
         exec(db, "COMMIT");
         attached.detach();
-        std::error_code ec;
-        fs::rename(fsPath(temp), fsPath(staging), ec);
-        if (ec)
-            throw ado::Error(SQLITE_IOERR, QString::fromStdString(ec.message()));
+        QString why;
+        if (!files::putInPlace(temp, staging, &why))
+            throw ado::Error(SQLITE_IOERR, QString("%1: %2").arg(native(staging), why));
     } catch (const ado::Error& e) {
         QFile::remove(temp);
         throw Failure(QString("The replica could not be created.\n\n%1")

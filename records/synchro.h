@@ -105,6 +105,7 @@ struct Merged {
     int movedAway = 0;  // records this copy added after its file was put back, moved to new keys
     int resent = 0;     // records and deletions the other copy lost by going back to an older file,
                         // sent back with this copy's next replica
+    QString notKept;    // why the copy from before the merge was not kept, and where
 };
 
 // The computer replicas are prepared on (its host name); tests may name one.

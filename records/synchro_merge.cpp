@@ -1,5 +1,6 @@
 #include "records/synchro_internal.h"
 
+#include "platform/files.h"
 #include "records/cascade.h"
 #include "records/modQVDatabase.h"
 
@@ -451,6 +452,9 @@ Merged Synchronize(ado::Connection& conn, const QString& replicaPath, const Prog
     // once the merge has gone through.
     const QString before = dataFile(kBeforeMergeFile);
     const QString pending = before + ".next";
+    if (const QString why = files::cannotWrite(before); !why.isEmpty())
+        throw Failure(QString("A copy of the working database could not be kept as %1 (%2), so nothing was changed.")
+                          .arg(native(before), why));
     try {
         backupDatabase(conn.handle(), pending);
     } catch (const ado::Error& e) {
@@ -503,9 +507,9 @@ Merged Synchronize(ado::Connection& conn, const QString& replicaPath, const Prog
     for (const char* t : {"merge_theirs", "merge_foreign", "merge_keys", "merge_moves", "merge_before"})
         exec(conn.handle(), QString("DROP TABLE IF EXISTS temp.%1").arg(t));
     attached->detach();
-    {
-        std::error_code ec;
-        fs::rename(fsPath(pending), fsPath(before), ec);
+    if (QString why; !files::putInPlace(pending, before, &why)) {
+        QFile::remove(pending);
+        m.notKept = QString("%1: %2").arg(native(before), why);
     }
     for (const QString& picture : pictures)
         if (!picture.isEmpty())
@@ -559,6 +563,8 @@ QString mergeSummary(const Merged& m)
                                          "taken before its file was put back.")
                                : QString("This copy of the database now has the copy number %1."))
                      .arg(m.renumberedTo);
+    if (!m.notKept.isEmpty())
+        parts << QString("The copy of the database from before the merge could not be kept (%1).").arg(m.notKept);
     return parts.join("\n\n");
 }
 
