@@ -243,7 +243,7 @@ int Prepare(ado::Connection& conn, const Progress& progress)
     if (!conn.isOpen())
         throw Failure("The working database is not open.");
     const QString staging = dataFile(kStagingFile);
-    const QString temp = staging + ".part";
+    const QString temp = files::writeTarget(staging) + ".part";
 
     // A replica that was never saved is kept once more before it is replaced
     // (it stays where it is until the new one takes its place).
@@ -391,11 +391,12 @@ int Prepare(ado::Connection& conn, const Progress& progress)
         attached.detach();
         QString why;
         if (!files::putInPlace(temp, staging, &why))
-            throw ado::Error(SQLITE_IOERR, QString("%1: %2").arg(native(staging), why));
+            throw ado::Error(SQLITE_IOERR, why);
     } catch (const ado::Error& e) {
         QFile::remove(temp);
-        throw Failure(QString("The replica could not be created.\n\n%1")
-                          .arg(ado::isBusy(e) ? ado::inUseElsewhere(native(conn.path())) : e.description()));
+        throw Failure(QString("The replica %1 could not be created.\n\n%2")
+                          .arg(native(staging),
+                               ado::isBusy(e) ? ado::inUseElsewhere(native(conn.path())) : e.description()));
     }
     report(QString("Successfully packed %1 items.").arg(packed), 100);
     return packed;

@@ -451,7 +451,9 @@ Merged Synchronize(ado::Connection& conn, const QString& replicaPath, const Prog
     // The copy of the database as it was replaces the one kept before only
     // once the merge has gone through.
     const QString before = dataFile(kBeforeMergeFile);
-    const QString pending = before + ".next";
+    // Written where the copy will lie, so a full disk there is found before
+    // anything changes.
+    const QString pending = files::writeTarget(before) + ".next";
     if (const QString why = files::cannotWrite(before); !why.isEmpty())
         throw Failure(QString("A copy of the working database could not be kept as %1 (%2), so nothing was changed.")
                           .arg(native(before), why));
