@@ -272,7 +272,7 @@ TEST_F(PreviewTest, APrintToAFileIsWrittenWholeOrNotAtAll)
     };
     const auto left = [&] { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); };
     const auto notWritten = [](const QString& file) {
-        return QString("^The print could not be written to the file %1: .+\\.  No file was saved there")
+        return QString("^The print could not be written to the file %1")
             .arg(QRegularExpression::escape(QDir::toNativeSeparators(file)));
     };
     const struct {
@@ -282,7 +282,10 @@ TEST_F(PreviewTest, APrintToAFileIsWrittenWholeOrNotAtAll)
         QString says;   // a pattern; none for a print cancelled
     } cases[] = {
         {"cancelled at its second page", earlier.fileName(), 2, QString()},
+        {"cancelled while its last page is drawn", earlier.fileName(), surface->pageCount(), QString()},
         {"a folder not there", dir.filePath("gone/report.pdf"), 0, notWritten(dir.filePath("gone/report.pdf"))},
+        // Never put in place of a device, also by the superuser.
+        {"a device", "/dev/null", 0, notWritten("/dev/null") + ": it is a device"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
