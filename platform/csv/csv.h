@@ -83,6 +83,9 @@ public:
     // Every line with a value, the first included.
     int lineCount() const { return int(lines_.size()) - first_; }
     Record line(int i) const;
+    // The lines (as line() counts them) holding a byte beyond plain ASCII,
+    // whose letters the character set read decides.
+    QList<int> linesBeyondAscii() const;
     // The lines before the one that names the columns (a title above it):
     // they are left out from then on.
     void dropLeadingLines(int n);
