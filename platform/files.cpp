@@ -56,9 +56,20 @@ QString problemOf(const QString& target)
     return QString();
 }
 
+bool& syncing()
+{
+    static bool on = true;
+    return on;
+}
+
+// The file's bytes on the disk; true where syncing is off.
+bool synced(int fd) { return !syncing() || ::fsync(fd) == 0; }
+
 // A rename is only as lasting as the folder entry that records it.
 void syncFolder(const QString& file)
 {
+    if (!syncing())
+        return;
     const int fd = ::open(encoded(QFileInfo(file).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
@@ -168,7 +179,7 @@ bool WholeFile::commit()
         fail(errno);
     else if (!failed_ && st.st_size != written_)
         fail(ENOSPC);
-    if (!failed_ && ::fsync(fd_) != 0)
+    if (!failed_ && !synced(fd_))
         fail(errno);
     const int fd = fd_;
     fd_ = -1;
@@ -234,17 +245,20 @@ bool copyWhole(const QString& from, const QString& to, QString* why)
     return true;
 }
 
+bool syncToDisk(const QString& path)
+{
+    const int fd = ::open(encoded(path).constData(), O_RDONLY | O_CLOEXEC);
+    const bool ok = fd >= 0 && synced(fd);
+    if (fd >= 0)
+        ::close(fd);
+    return ok;
+}
+
+void setSyncing(bool on) { syncing() = on; }
+
 bool putInPlace(const QString& finished, const QString& to, QString* why)
 {
     const QByteArray from = encoded(finished);
-    const int fd = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 || ::fsync(fd) != 0) {
-        *why = errorText(errno);
-        if (fd >= 0)
-            ::close(fd);
-        return false;
-    }
-    ::close(fd);
     const QString target = writeTarget(to);
     if (const QString problem = problemOf(target); !problem.isEmpty()) {
         *why = problem;

@@ -61,9 +61,16 @@ private:
 
 // Copies a file whole to `to`; false, with the reason in `why`, when not.
 bool copyWhole(const QString& from, const QString& to, QString* why);
-// Puts a file finished elsewhere (a database SQLite wrote) in place of `to`:
-// synced, then renamed over it (through a link, over the file it names).
-// False, with the reason, when not; the finished file is then left as it is.
+// Puts a file finished and synced beside `to` (a database SQLite committed,
+// which syncs it) in its place: renamed over it, through a link over the
+// file it names. False, with the reason, when not; the finished file is
+// then left as it is.
 bool putInPlace(const QString& finished, const QString& to, QString* why);
+// Puts a file's bytes on the disk; false when that failed.
+bool syncToDisk(const QString& path);
+
+// For tests that leave flushing to the system, as SQLite's "synchronous =
+// OFF" does: nothing is synced from then on.
+void setSyncing(bool on);
 
 }  // namespace files

@@ -117,6 +117,8 @@ void SaveSetting(const QString& app, const QString& section, const QString& key,
         if (!same)
             throw failed("the disk may be full");
     }
+    if (!files::syncToDisk(checked))
+        throw failed("the file cannot be written");
     QString why;
     if (!files::putInPlace(checked, file, &why))
         throw failed(why);
