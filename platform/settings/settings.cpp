@@ -3,10 +3,12 @@
 #include "platform/files.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QStringDecoder>
 #include <QStringTokenizer>
 
@@ -24,6 +26,15 @@ QString& overridePath()
 
 std::unique_ptr<QSettings> open(const QString& app)
 {
+    // QSettings reads what lies at its name whole, and would wait for ever
+    // on a named pipe.
+    const QFileInfo file(overridePath().isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                                                        + '/' + app + '/' + app + ".ini"
+                                                  : overridePath());
+    if (file.exists() && !file.isFile())
+        throw Error(QString("The settings file %1 is not a file (a folder, a named pipe or a device).  Remove it or "
+                            "move it elsewhere, and start %2 again; it is then made afresh with the usual settings.")
+                        .arg(file.filePath(), app));
     if (!overridePath().isEmpty())
         return std::make_unique<QSettings>(overridePath(), QSettings::IniFormat);
     return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, app, app);

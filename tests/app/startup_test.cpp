@@ -385,6 +385,12 @@ TEST(Startup, ADamagedSettingsFileIsNamedWithWhatToDo)
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), c.content) << "left as it was";
     }
+    // A named pipe at its name is never read: it would wait for ever.
+    ProgramFolder p;
+    ScriptedMessagesGuard m;
+    ASSERT_EQ(::mkfifo(QFile::encodeName(p.file("/settings.ini")).constData(), 0600), 0);
+    EXPECT_FALSE(db::Startup());
+    EXPECT_TRUE(m.msgs->texts().value(0).contains("The settings file " + p.file("/settings.ini") + " is not a file"));
 }
 
 }  // namespace
