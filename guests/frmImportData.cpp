@@ -18,7 +18,8 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QSignalBlocker>
-#include <QTableWidget>
+#include <QAbstractTableModel>
+#include <QTableView>
 
 namespace {
 
@@ -40,6 +41,58 @@ void addEntry(QListWidget* list, const QString& text, int data)
 int entryData(const QListWidgetItem* item) { return item->data(Qt::UserRole).toInt(); }
 
 }  // namespace
+
+// The records shown before linking, as they will be stored: the first five,
+// then every one whose letters the character set decides (a byte beyond
+// plain ASCII), wherever it stands; each read from the file when shown.
+class frmImportData::PreviewModel : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+    void show(const csv::Table* source, bool hasHeader)
+    {
+        beginResetModel();
+        source_ = source;
+        header_ = hasHeader;
+        lines_.clear();
+        if (source_ && source_->lineCount() > (header_ ? 1 : 0)) {
+            // Lines of the file, as Table::line counts them.
+            const int first = header_ ? 1 : 0;
+            constexpr int kFirst = 5;
+            for (int i = first; i < std::min(source_->lineCount(), first + kFirst); ++i)
+                lines_ << i;
+            for (int i : source_->linesBeyondAscii())
+                if (i >= first + kFirst)
+                    lines_ << i;
+        }
+        endResetModel();
+    }
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(lines_.size()); }
+    int columnCount(const QModelIndex& parent = {}) const override
+    {
+        constexpr int kMostColumns = 50;
+        return parent.isValid() || lines_.isEmpty() ? 0 : std::min(source_->columnCount(), kMostColumns);
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !index.isValid())
+            return QVariant();
+        return guestimport::cleanText(source_->line(lines_[index.row()]).value(index.column()));
+    }
+    QVariant headerData(int section, Qt::Orientation o, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return QVariant();
+        // Records numbered as the import counts them.
+        if (o == Qt::Vertical)
+            return lines_.value(section) + (header_ ? 0 : 1);
+        return header_ ? guestimport::cleanText(source_->names().value(section), true) : QString::number(section + 1);
+    }
+
+private:
+    const csv::Table* source_ = nullptr;
+    bool header_ = true;
+    QList<int> lines_;
+};
 
 void frmImportData::createControls()
 {
@@ -109,15 +162,19 @@ void frmImportData::createControls()
     cmbCharset = charsets;
     QObject::connect(cmbCharset, &QComboBox::activated, w, [this] { ui::guarded([this] { cmbCharset_Click(); }); });
     lblCharsetNote = makeLabel(w, "lblCharsetNote", QString(), rect(2040, 6255, 8400, 285));
-    lblPreview = makeLabel(w, "lblPreview", "The first records as they will be stored:", rect(120, 6600, 10320, 240));
-    grdPreview = new QTableWidget(w);
+    lblPreview = makeLabel(w, "lblPreview",
+                           "The records as they will be stored: the first five, and every one with letters beyond "
+                           "plain ASCII:",
+                           rect(120, 6600, 10320, 240));
+    grdPreview = new QTableView(w);
     grdPreview->setObjectName("grdPreview");
     grdPreview->setGeometry(rect(120, 6840, 10320, 1500));
     grdPreview->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdPreview->verticalHeader()->setVisible(false);
-    // The five records shown fit without scrolling.
+    // The first five records fit without scrolling.
     grdPreview->verticalHeader()->setDefaultSectionSize(grdPreview->fontMetrics().height() + 2);
     grdPreview->setWordWrap(false);
+    preview_ = new PreviewModel(grdPreview);
+    grdPreview->setModel(preview_);
 
     cmdImport = makeButton(w, "cmdImport", "Import", rect(8220, 8520, 1050, 405), [this] { cmdImport_Click(); });
     cmdCancel = makeButton(w, "cmdCancel", "Cancel", rect(9390, 8520, 1050, 405), [this] { cmdCancel_Click(); });
@@ -142,6 +199,7 @@ void frmImportData::releaseControls()
     lblCharset = lblCharsetNote = lblPreview = nullptr;
     cmbCharset = nullptr;
     grdPreview = nullptr;
+    preview_ = nullptr;
 }
 
 void frmImportData::Form_Load()
@@ -151,7 +209,7 @@ void frmImportData::Form_Load()
     headerAsked_ = answeringHeader_ = false;
     CurRecord = 0;
     chosenCharset_ = -1;
-    source_.reset();
+    dropSource();
     lastFile_.clear();
     SourceFolder.clear();
     SourceValues.clear();
@@ -165,8 +223,16 @@ void frmImportData::Form_Load()
 
 void frmImportData::Form_Unload(bool&)
 {
-    source_.reset();
+    dropSource();
     emit records::notices().rowsChanged(records::MainList::People);
+}
+
+void frmImportData::dropSource()
+{
+    // The preview reads the file it shows.
+    if (preview_)
+        preview_->show(nullptr, HasHeader);
+    source_.reset();
 }
 
 int frmImportData::sourceRecords() const
@@ -176,7 +242,16 @@ int frmImportData::sourceRecords() const
 
 void frmImportData::Command1_Click()
 {
-    FileChosen = false;
+    ui::FileRequest r;
+    r.filter = "Comma Separated Values (*.csv)|*.csv";
+    r.fileName = lastFile_;
+    const QString chosen = ui::dialogs().fileDialog(r, window());
+    // Cancel leaves the file shown, its character set and its links as they are.
+    if (chosen.isEmpty())
+        return;
+    lastFile_ = chosen;
+    SourceFolder = QFileInfo(lastFile_).absolutePath();
+    FileChosen = true;
     headerAsked_ = false;
     chosenCharset_ = -1;
     OpenSourceFile();
@@ -186,13 +261,28 @@ void frmImportData::cmbCharset_Click()
 {
     if (!source_ || cmbCharset->currentIndex() < 0 || cmbCharset->currentIndex() == source_->charset())
         return;
-    // What was shown and linked was read in the other set.
     chosenCharset_ = cmbCharset->currentIndex();
     source_->setCharset(chosenCharset_);
-    ClearLinks();
-    FillTargetList();
+    // The links stay: the columns are the same, only their letters change.
+    QList<int> linked;
+    for (int i = 0; i < lstLink->count(); ++i)
+        linked << entryData(lstLink->item(i));
+    const guestimport::LinkMap kept = LinkMap;
     tellUnreadable(QFileInfo(lastFile_).fileName(), false);
-    ShowSourceRecord(CurRecord);
+    if (sourceRecords() >= 1)
+        ShowSourceRecord(CurRecord);
+    FillTargetList();
+    for (int t : linked) {
+        const int k = kept[t];
+        if (k < 1 || k > SourceValues.size())
+            continue;
+        LinkMap[t] = k;
+        addEntry(lstLink, SourceValues[k - 1] + '=' + TargetNames[t - 1], t);
+        for (QListWidget* list : {lstSource, lstTarget})
+            for (int i = list->count() - 1; i >= 0; --i)
+                if (entryData(list->item(i)) == (list == lstSource ? k : t))
+                    delete list->takeItem(i);
+    }
     fillPreview();
 }
 
@@ -208,18 +298,7 @@ void frmImportData::Option1_Click(int index)
 
 void frmImportData::OpenSourceFile()
 {
-    source_.reset();
-    if (!FileChosen) {
-        ui::FileRequest r;
-        r.filter = "Comma Separated Values (*.csv)|*.csv";
-        r.fileName = lastFile_;
-        const QString chosen = ui::dialogs().fileDialog(r, window());
-        // Cancelling the dialog takes the file chosen before again.
-        if (!chosen.isEmpty())
-            lastFile_ = chosen;
-        SourceFolder = lastFile_.isEmpty() ? QString() : QFileInfo(lastFile_).absolutePath();
-        FileChosen = true;
-    }
+    dropSource();
     const QString fileName = lastFile_.isEmpty() ? QString() : QFileInfo(lastFile_).fileName();
     // A file refused leaves nothing of the one shown before.
     auto refuse = [&](const QString& why, int style = ui::vbOKOnly | ui::vbExclamation) {
@@ -261,6 +340,7 @@ void frmImportData::OpenSourceFile()
         t.setCharset(chosenCharset_);
     // A title a spreadsheet put above the header is neither names nor a record.
     t.dropLeadingLines(guestimport::titleLines(t));
+    dropSource();
     source_ = std::move(t);
     showCharset();
     // Told before anything is linked.
@@ -315,29 +395,7 @@ void frmImportData::tellUnreadable(const QString& fileName, bool withMessage)
 
 void frmImportData::fillPreview()
 {
-    grdPreview->clear();
-    grdPreview->setRowCount(0);
-    grdPreview->setColumnCount(0);
-    if (sourceRecords() < 1)
-        return;
-    // The records in file order: without a header the first line is one.
-    QList<csv::Record> shown;
-    if (!HasHeader)
-        shown << source_->names();
-    constexpr int kShown = 5;
-    for (int i = 0; shown.size() < kShown && i < sourceRecords(); ++i)
-        shown << source_->record(i);
-    constexpr int kMostColumns = 50;
-    const int columns = std::min(source_->columnCount(), kMostColumns);
-    grdPreview->setColumnCount(columns);
-    grdPreview->setRowCount(int(shown.size()));
-    const csv::Record names = source_->names();
-    for (int k = 0; k < columns; ++k)
-        grdPreview->setHorizontalHeaderItem(
-            k, new QTableWidgetItem(HasHeader ? guestimport::cleanText(names.value(k), true) : QString::number(k + 1)));
-    for (int r = 0; r < shown.size(); ++r)
-        for (int k = 0; k < columns; ++k)
-            grdPreview->setItem(r, k, new QTableWidgetItem(guestimport::cleanText(shown[r].value(k))));
+    preview_->show(sourceRecords() >= 1 ? &*source_ : nullptr, HasHeader);
 }
 
 void frmImportData::askAboutHeader()
@@ -347,7 +405,7 @@ void frmImportData::askAboutHeader()
     // and reads the file again is not asked the opposite.
     if (headerAsked_ || sourceRecords() < 1)
         return;
-    const bool guess = guestimport::looksLikeHeader(source_->names());
+    const bool guess = guestimport::looksLikeHeader(*source_, 0);
     if (guess == HasHeader)
         return;
     headerAsked_ = true;
@@ -365,7 +423,7 @@ void frmImportData::askAboutHeader()
 
 void frmImportData::clearSource()
 {
-    source_.reset();
+    dropSource();
     CurRecord = 0;
     SourceValues.clear();
     lstSource->clear();
@@ -488,6 +546,13 @@ void frmImportData::cmdImport_Click()
     }
     if (sourceRecords() < 1) {
         ui::MsgBox("There are no records selected.", ui::vbOKOnly);
+        return;
+    }
+    // Nothing linked would store one empty party and person per record.
+    if (std::all_of(LinkMap.begin() + 1, LinkMap.end(), [](int k) { return k == 0; })) {
+        ui::MsgBox("No Source Content is linked to a Guest Field, so nothing of the records would be stored.  Link "
+                   "the fields to import, then press Import.",
+                   ui::vbOKOnly | ui::vbExclamation);
         return;
     }
     const int records = sourceRecords() + (HasHeader ? 0 : 1);

@@ -16,7 +16,7 @@
 class QComboBox;
 class QGroupBox;
 class QLabel;
-class QTableWidget;
+class QTableView;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
@@ -59,7 +59,7 @@ public:
     QComboBox* cmbCharset = nullptr;
     QLabel* lblCharsetNote = nullptr;   // what of the file the set has no letter for
     QLabel* lblPreview = nullptr;
-    QTableWidget* grdPreview = nullptr;
+    QTableView* grdPreview = nullptr;
 
     // For tests and the window's own checks.
     bool hasHeader() const { return HasHeader; }
@@ -80,6 +80,8 @@ private:
     void ClearLinks();
     // Drops the file read and everything shown of it.
     void clearSource();
+    // Drops the file read, first from the preview.
+    void dropSource();
     void browse(int step);
     int sourceRecords() const;
     // The character set read, and the first records, shown; what of the
@@ -88,6 +90,8 @@ private:
     void fillPreview();
     void tellUnreadable(const QString& fileName, bool withMessage);
 
+    class PreviewModel;
+    PreviewModel* preview_ = nullptr;
     std::optional<csv::Table> source_;
     QString lastFile_;
     QString SourceFolder;

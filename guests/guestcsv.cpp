@@ -85,27 +85,55 @@ QString cleanText(const QString& value, bool oneLine)
     return out.mid(from, to - from).normalized(QString::NormalizationForm_C);
 }
 
-bool looksLikeHeader(const QStringList& line)
+namespace {
+
+int valuesIn(const QStringList& line)
 {
-    for (const QString& s : line) {
+    return int(std::count_if(line.begin(), line.end(), [](const QString& v) { return !cleanText(v).isEmpty(); }));
+}
+
+}  // namespace
+
+bool looksLikeHeader(const csv::Table& source, int line)
+{
+    const QStringList names = source.line(line);
+    for (const QString& s : names) {
         const QString t = s.toLower();
         if (t.contains(QLatin1String(" name")) || t.contains(QLatin1String("phone")))
             return true;
     }
-    return false;
+    // Enough lines below to find a text that recurs, few enough to be quick.
+    constexpr int kLinesBelow = 50;
+    QList<QStringList> below;
+    for (int i = line + 1; i < std::min(source.lineCount(), line + 1 + kLinesBelow); ++i)
+        below << source.line(i);
+    // Names of columns stand above records.
+    if (below.isEmpty())
+        return false;
+    bool any = false;
+    for (int k = 0; k < names.size(); ++k) {
+        const QString t = cleanText(names[k], true);
+        if (t.isEmpty())
+            continue;
+        any = true;
+        if (t.contains(u'@') || std::any_of(t.begin(), t.end(), [](QChar c) { return c.isDigit(); }))
+            return false;
+        for (const QStringList& r : below)
+            if (cleanText(r.value(k), true).compare(t, Qt::CaseInsensitive) == 0)
+                return false;
+    }
+    return any;
 }
 
 int titleLines(const csv::Table& source)
 {
-    // A title block is short; a longer run of one-value lines is data.
+    // A title block is short; a longer run of one-value lines is data. A
+    // header names more than one column.
     constexpr int kMostTitleLines = 5;
     for (int i = 0; i < std::min(kMostTitleLines, source.lineCount() - 1); ++i) {
-        const QStringList line = source.line(i);
-        if (looksLikeHeader(line))
+        if (valuesIn(source.line(i)) > 1)
             return 0;
-        if (std::count_if(line.begin(), line.end(), [](const QString& v) { return !cleanText(v).isEmpty(); }) > 1)
-            return 0;
-        if (looksLikeHeader(source.line(i + 1)))
+        if (valuesIn(source.line(i + 1)) > 1 && looksLikeHeader(source, i + 1))
             return i + 1;
     }
     return 0;

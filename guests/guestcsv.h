@@ -30,9 +30,12 @@ const std::array<GuestField, kFieldCount>& fields();
 // blanks, as in a name.
 QString cleanText(const QString& value, bool oneLine = false);
 
-// Whether a line looks like the names of columns: one of them holds " name"
-// or "phone", as "First Name" and "Home Phone" do in most address books.
-bool looksLikeHeader(const QStringList& line);
+// Whether line `line` of the file looks like the names of columns, in any
+// language: one of them holds " name" or "phone", as "First Name" and "Home
+// Phone" do in most English address books; or none holds a digit or an
+// "@", and none of their texts recurs in its column in the lines below
+// ("Nome;Sobrenome;Cidade" above the records of a Portuguese spreadsheet).
+bool looksLikeHeader(const csv::Table& source, int line);
 
 // The lines above the header of a file that a spreadsheet gave a title
 // ("Wedding guest list 2027,,"): lines of at most one value, followed by one

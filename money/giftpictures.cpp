@@ -85,12 +85,12 @@ KeptPicture keepPicture(const QString& source, const QString& name)
             return k;
         }
     }
-    QFile in(source);
-    if (!in.copy(k.file)) {
-        k.error = in.errorString();
+    // Written whole, in the mode of a file made new.
+    QString why;
+    if (!files::copyWhole(source, k.file, &why)) {
+        k.error = QDir::toNativeSeparators(k.file) + ": " + why;
         return k;
     }
-    files::takeNewFileMode(k.file);
     k.ok = k.copied = true;
     return k;
 }

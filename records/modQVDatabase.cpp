@@ -17,6 +17,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/random.h>
 #include <unistd.h>
 #include <QStandardPaths>
@@ -225,14 +226,12 @@ void LocateDataFile()
     // database, and check the copy before it takes the working name.
     const QString temp = working + ".part";
     QFile::remove(temp);
-    if (!QFile::copy(source, temp)) {
-        QFile::remove(temp);
-        throw ado::Error(75, QString("Path/File access error: cannot copy %1 to %2")
-                                 .arg(native(source), native(temp)));
-    }
     // It holds names, addresses and phones: as private as the user's umask
     // makes new files, whatever the mode of the file copied.
-    files::takeNewFileMode(temp);
+    QString why;
+    if (!files::copyWhole(source, temp, &why))
+        throw ado::Error(75, QString("Path/File access error: cannot copy %1 to %2: %3")
+                                 .arg(native(source), native(temp), why));
     try {
         ado::Connection c;
         try {
@@ -255,9 +254,9 @@ void LocateDataFile()
         QFile::remove(temp);
         throw;
     }
-    if (!QFile::rename(temp, working)) {
+    if (!files::putInPlace(temp, working, &why)) {
         QFile::remove(temp);
-        throw ado::Error(75, QString("Path/File access error: cannot create %1").arg(native(working)));
+        throw ado::Error(75, QString("Path/File access error: cannot create %1: %2").arg(native(working), why));
     }
     if (QFileInfo::exists(working))
         gDataFileFound = true;
@@ -350,12 +349,30 @@ void LoadSettings()
 
 namespace {
 
+// A lock file holds a few short lines; what is longer is no lock of ours
+// and is never read whole.
+constexpr qint64 kMostLockBytes = 4096;
+
+// The lock file opened for reading without following a link or blocking
+// (a named pipe would wait for a writer for ever); -1 when it is no regular
+// file or cannot be opened.
+int openLock(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st;
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 // Whether a program on this computer holds the lock file: a QLockFile keeps
 // the file locked for as long as it holds it, so a lock nobody holds here
 // is free to take.
 bool lockedHere(const QString& path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = openLock(path);
     if (fd < 0)
         return false;
     const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
@@ -363,15 +380,42 @@ bool lockedHere(const QString& path)
     return held;
 }
 
-// The computer a lock file names; "" when it names none that can be read
-// (empty, as a power cut leaves it) or names this one.
-QString otherComputerOf(QLockFile& lock)
+// The computer a lock file names (its third line, as QLockFile writes it);
+// "" when it names none that can be read (empty, as a power cut leaves it)
+// or names this one.
+QString otherComputerOf(const QString& path)
 {
-    qint64 pid = 0;
-    QString host, app;
-    if (!lock.getLockInfo(&pid, &host, &app) || host.isEmpty() || host == QSysInfo::machineHostName())
+    const int fd = openLock(path);
+    if (fd < 0)
         return QString();
-    return host;
+    QByteArray bytes(kMostLockBytes, Qt::Uninitialized);
+    const ssize_t n = ::read(fd, bytes.data(), size_t(bytes.size()));
+    ::close(fd);
+    bytes.truncate(std::max<ssize_t>(n, 0));
+    const QList<QByteArray> lines = bytes.split('\n');
+    bool pid = false;
+    lines.value(0).trimmed().toLongLong(&pid);
+    const QString host = pid && (lines.size() > 3 || (lines.size() == 3 && n < kMostLockBytes))
+                             ? QString::fromUtf8(lines[2]).trimmed()
+                             : QString();
+    return host == QSysInfo::machineHostName() ? QString() : host;
+}
+
+// What lies at the lock's name when it is no regular file, as the user
+// would name it; "" for a file.
+QString notAFile(const QString& path, const struct stat& st)
+{
+    if (S_ISLNK(st.st_mode))
+        return QString("is a link (to %1)").arg(native(QFileInfo(path).symLinkTarget()));
+    if (S_ISDIR(st.st_mode))
+        return QStringLiteral("is a folder");
+    if (S_ISFIFO(st.st_mode))
+        return QStringLiteral("is a named pipe");
+    if (S_ISSOCK(st.st_mode))
+        return QStringLiteral("is a socket");
+    if (!S_ISREG(st.st_mode))
+        return QStringLiteral("is a device");
+    return QString();
 }
 
 }  // namespace
@@ -408,13 +452,27 @@ bool LockDataFolder()
         return false;
     };
     for (int attempt = 0; attempt < 3; ++attempt) {
-        if (lock->tryLock(0)) {
-            heldLock() = std::move(lock);
-            return true;
+        // The lock is made only where nothing lies: QLockFile would read a
+        // file that is there whole, and wait on a named pipe for ever.
+        struct stat st;
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0) {
+            if (lock->tryLock(0)) {
+                heldLock() = std::move(lock);
+                return true;
+            }
+            if (lock->error() != QLockFile::LockFailedError)
+                return true;  // no lock can be made here; start-up says why
+            continue;         // another program made it meanwhile
         }
-        if (lock->error() != QLockFile::LockFailedError)
-            return true;  // no lock can be made here; start-up says why
-        const QString computer = otherComputerOf(*lock);
+        if (const QString what = notAFile(path, st); !what.isEmpty()) {
+            ui::MsgBox(QString("The lock file %1 of the wedding's data file %2 %3, not a lock file of Nuptaro, so "
+                               "Nuptaro cannot tell whether another program uses the wedding.  Remove it or move it "
+                               "elsewhere, and start Nuptaro again.")
+                           .arg(native(path), file, what),
+                       ui::vbCritical | ui::vbOKOnly, "Nuptaro");
+            return false;
+        }
+        const QString computer = otherComputerOf(path);
         if (lockedHere(path) || (!computer.isEmpty() && attempt > 0))
             return alreadyOpen(computer);
         if (!computer.isEmpty()) {
@@ -427,7 +485,7 @@ bool LockDataFolder()
                     .arg(file, computer, since, native(path));
             if (ui::MsgBox(question, ui::vbYesNo | ui::vbExclamation, "Nuptaro") != ui::vbYes)
                 return false;
-        } else if (attempt == 0 && QFileInfo(path).size() == 0) {
+        } else if (attempt == 0 && st.st_size == 0) {
             // An empty lock is what a power cut leaves, or one a program
             // starting this very moment has not written yet: looked at once
             // more before it is taken over.
@@ -435,11 +493,11 @@ bool LockDataFolder()
             continue;
         }
         // Nobody holds it on this computer: taken over.
-        if (!lock->removeStaleLockFile() && QFileInfo::exists(path)) {
-            ui::MsgBox(QString("The lock file %1 of the wedding's data file %2 cannot be removed, so Nuptaro cannot "
-                               "tell whether another program uses the wedding.  Make the folder %3 writable and start "
-                               "Nuptaro again.")
-                           .arg(native(path), file, native(folder)),
+        if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT) {
+            ui::MsgBox(QString("The lock file %1 of the wedding's data file %2 cannot be removed (%4), so Nuptaro "
+                               "cannot tell whether another program uses the wedding.  Make the folder %3 writable "
+                               "and start Nuptaro again.")
+                           .arg(native(path), file, native(folder), qt_error_string(errno)),
                        ui::vbCritical | ui::vbOKOnly, "Nuptaro");
             return false;
         }

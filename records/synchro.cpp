@@ -2,6 +2,7 @@
 
 #include "platform/ui/forms.h"
 #include "records/cascade.h"
+#include "platform/files.h"
 #include "records/modQVDatabase.h"
 #include "records/modSynchro.h"
 
@@ -111,21 +112,13 @@ bool sameFile(const QString& a, const QString& b)
     return !ea && !eb && ca == cb;
 }
 
-// A file is replaced only once its new content is complete.
+// A file is replaced only once its new content is complete and on the disk;
+// a link is written through, to the file it names.
 void copyThroughTemp(const QString& from, const QString& to)
 {
-    const fs::path temp = fsPath(to + ".part");
-    std::error_code ec;
-    fs::remove(temp, ec);
-    fs::copy_file(fsPath(from), temp, fs::copy_options::overwrite_existing, ec);
-    if (!ec)
-        fs::rename(temp, fsPath(to), ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(temp, ignored);
-        throw Failure(QString("The file %1 could not be copied to %2: %3")
-                          .arg(native(from), native(to), QString::fromStdString(ec.message())));
-    }
+    QString why;
+    if (!files::copyWhole(from, to, &why))
+        throw Failure(QString("The file %1 could not be copied to %2: %3").arg(native(from), native(to), why));
 }
 
 // A consistent copy of an open database, through the backup interface.
@@ -147,11 +140,10 @@ void backupDatabase(sqlite3* source, const QString& to)
             throw ado::Error(rc, QString("The copy %1 could not be written.").arg(native(to)));
         }
     }
-    std::error_code ec;
-    fs::rename(fsPath(temp), fsPath(to), ec);
-    if (ec) {
+    QString why;
+    if (!files::putInPlace(temp, to, &why)) {
         QFile::remove(temp);
-        throw ado::Error(SQLITE_IOERR, QString::fromStdString(ec.message()));
+        throw ado::Error(SQLITE_IOERR, why);
     }
 }
 
@@ -318,14 +310,14 @@ int Prepare(ado::Connection& conn, const Progress& progress)
     if (!conn.isOpen())
         throw Failure("The working database is not open.");
     const QString staging = dataFile(kStagingFile);
-    const QString temp = staging + ".part";
+    const QString temp = files::writeTarget(staging) + ".part";
 
-    // A replica that was never saved is kept once more before it is replaced.
-    if (QFileInfo::exists(staging)) {
+    // A replica that was never saved is kept once more before it is replaced
+    // (it stays where it is until the new one takes its place).
+    if (QFileInfo::exists(staging))
         copyThroughTemp(staging, dataFile(kOldStagingFile));
-        if (!QFile::remove(staging))
-            throw Failure(QString("The previous replica %1 could not be removed.").arg(native(staging)));
-    }
+    if (const QString why = files::cannotWrite(staging); !why.isEmpty())
+        throw Failure(QString("The replica cannot be written as %1: %2.").arg(native(staging), why));
 
     qint64 packed = 0;
     try {
@@ -467,17 +459,17 @@ int Prepare(ado::Connection& conn, const Progress& progress)
         exec(db, "DROP TABLE IF EXISTS temp.pack");
         exec(db, "COMMIT");
         attached.detach();
-        std::error_code ec;
-        fs::rename(fsPath(temp), fsPath(staging), ec);
-        if (ec)
-            throw ado::Error(SQLITE_IOERR, QString::fromStdString(ec.message()));
+        QString why;
+        if (!files::putInPlace(temp, staging, &why))
+            throw ado::Error(SQLITE_IOERR, why);
     } catch (const Cancelled&) {
         QFile::remove(temp);
         throw Failure("Preparing the replica was cancelled; nothing was changed.");
     } catch (const ado::Error& e) {
         QFile::remove(temp);
-        throw Failure(QString("The replica could not be created.\n\n%1")
-                          .arg(ado::isBusy(e) ? ado::inUseElsewhere(native(conn.path())) : e.description()));
+        throw Failure(QString("The replica %1 could not be created.\n\n%2")
+                          .arg(native(staging),
+                               ado::isBusy(e) ? ado::inUseElsewhere(native(conn.path())) : e.description()));
     }
     report(QString("Successfully packed %1 items.").arg(packed), 100);
     return int(packed);

@@ -87,7 +87,7 @@ struct Merged {
     QString partnerMoved;          // where the other copy is now, when the user said it moved
     int renumberedTo = 0;  // this copy's new number, when it shared the other's
     bool earlierBuild = false;  // a replica of an earlier build, merged whole
-    bool beforeKept = true;     // the wedding as it was before is in data/PRE_synchro.qvd
+    QString notKept;            // why the copy from before the merge was not kept, and where
 };
 
 // The computer replicas are prepared on (its host name); tests may name one.

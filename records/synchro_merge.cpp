@@ -2,6 +2,7 @@
 
 #include "records/synchro_internal.h"
 
+#include "platform/files.h"
 #include "records/cascade.h"
 #include "records/modQVDatabase.h"
 #include "records/modSynchro.h"
@@ -671,11 +672,12 @@ Merged Synchronize(ado::Connection& conn, const QString& replicaPath, const Prog
     // The copy of the database as it was replaces the one kept before only
     // once the merge has gone through.
     const QString before = dataFile(kBeforeMergeFile);
-    const QString pending = before + ".next";
-    if (QFileInfo(before).isDir() || QFileInfo(pending).isDir())
-        throw Failure(QString("A copy of the working database is kept as %1 before every merge, and a folder of that "
-                              "name is in the way, so nothing was changed.")
-                          .arg(native(before)));
+    // Written where the copy will lie, so a full disk there is found before
+    // anything changes.
+    const QString pending = files::writeTarget(before) + ".next";
+    if (const QString why = files::cannotWrite(before); !why.isEmpty())
+        throw Failure(QString("A copy of the working database could not be kept as %1 (%2), so nothing was changed.")
+                          .arg(native(before), why));
     try {
         report(QString(), 20);
         backupDatabase(db, pending);
@@ -761,10 +763,9 @@ Merged Synchronize(ado::Connection& conn, const QString& replicaPath, const Prog
     }
     dropMergeTables(db);
     attached->detach();
-    {
-        std::error_code ec;
-        fs::rename(fsPath(pending), fsPath(before), ec);
-        m.beforeKept = !ec;
+    if (QString why; !files::putInPlace(pending, before, &why)) {
+        QFile::remove(pending);
+        m.notKept = QString("%1: %2").arg(native(before), why);
     }
     for (const QString& picture : pictures)
         if (!picture.isEmpty())
@@ -823,9 +824,8 @@ QString mergeSummary(const Merged& m)
     if (m.earlierBuild)
         parts << "The replica was prepared by an earlier version of Nuptaro, so its records were taken whole.  Please "
                  "ask the other user to update Nuptaro.";
-    if (!m.beforeKept)
-        parts << QString("The copy of the wedding as it was before this merge could not be kept as %1.")
-                     .arg(native(modQVDatabase::dataFile(kBeforeMergeFile)));
+    if (!m.notKept.isEmpty())
+        parts << QString("The copy of the database from before the merge could not be kept (%1).").arg(m.notKept);
     return parts.join("\n\n");
 }
 

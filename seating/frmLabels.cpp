@@ -410,8 +410,9 @@ void frmLabels::drawLabel(printing::Surface& surface, double scale, bool onPaper
     // The preview shows the face and size; bold and the other effects only print.
     surface.setFont(printer.textFont(printing::TextFont::heightOf(fit.points * scale, surface.dpiY()), onPaper));
     surface.setColor(dialogColor);
+    // Each line set by its own direction across the label's width.
     for (int i = 0; i < fit.texts.size(); ++i)
-        surface.text({x, y + fit.tops[i]}, fit.texts[i]);
+        surface.text({x, y + fit.tops[i]}, fit.texts[i], false, room.width());
 }
 
 void frmLabels::DrawSheetOutline()

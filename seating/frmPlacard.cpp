@@ -69,8 +69,9 @@ frmPlacard::Card frmPlacard::cardTexts(QSizeF page, double dpi, const printing::
     printing::TextFont font = face;
     font.height = 2 * h;
     const int nameHeight = whole(printing::fittingHeight(font, dpi, {name}, xR - xL, 1));
-    card.texts.push_back({wholePoint(xR, F - 0.2 * F), name, true, nameHeight});
-    card.texts.push_back({wholePoint(xL, F + 0.2 * F), name, false, nameHeight});
+    const int faceWidth = whole(xR - xL);
+    card.texts.push_back({wholePoint(xR, F - 0.2 * F), name, true, nameHeight, faceWidth});
+    card.texts.push_back({wholePoint(xL, F + 0.2 * F), name, false, nameHeight, faceWidth});
     // The guests outwards from three line steps beyond the name, a step (1.2
     // times their height) apart, the last one above the safe margin.
     const double first = 0.2 * F + 3 * S;  // from the fold
@@ -83,8 +84,8 @@ frmPlacard::Card frmPlacard::cardTexts(QSizeF page, double dpi, const printing::
                            printing::TextFont::heightOf(kLegiblePoints, dpi), block);
     const double step = lines.height * 1.2;
     for (int k = 0; k < lines.texts.size(); ++k) {
-        card.texts.push_back({wholePoint(xR, F - first - k * step), lines.texts[k], true, whole(lines.height)});
-        card.texts.push_back({wholePoint(xL, F + first + k * step), lines.texts[k], false, whole(lines.height)});
+        card.texts.push_back({wholePoint(xR, F - first - k * step), lines.texts[k], true, whole(lines.height), faceWidth});
+        card.texts.push_back({wholePoint(xL, F + first + k * step), lines.texts[k], false, whole(lines.height), faceWidth});
     }
     card.cut = lines.cut;
     return card;
@@ -201,7 +202,8 @@ void frmPlacard::drawCard(printing::Surface& s, QSizeF page, double dpi, QSizeF 
     s.setColor(textColor);
     for (const CardText& t : currentCard(page, dpi).texts) {
         s.setFont(printer.textFont(whole(t.height * shrink.height())));
-        s.text(QPointF(whole(t.at.x() * shrink.width()), whole(t.at.y() * shrink.height())), t.text, t.turned);
+        s.text(QPointF(whole(t.at.x() * shrink.width()), whole(t.at.y() * shrink.height())), t.text, t.turned,
+               t.width * shrink.width());
     }
 }
 

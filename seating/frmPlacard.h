@@ -55,6 +55,7 @@ public:
         QString text;
         bool turned = false;
         int height = 0;  // character height, device units
+        int width = 0;   // of the face it is set across, by its own direction
     };
     struct Card {
         QVector<CardText> texts;

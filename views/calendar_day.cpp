@@ -357,6 +357,7 @@ bool CalendarPanels::doPrint(const printing::PageRenderer& paint)
     if (hooks.print)
         return hooks.print(paint);
     QPrinter printer(QPrinter::HighResolution);
+    printing::setPaper(printer);
     return printing::printPages(printer, paint);
 }
 

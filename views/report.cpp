@@ -1,5 +1,6 @@
 #include "views/report.h"
 
+#include "platform/files.h"
 #include "platform/print/printer.h"
 #include "platform/ui/fonts.h"
 
@@ -775,11 +776,18 @@ bool renderPages(const PagedReport& r, printing::Pages& pages)
 
 bool writeReportPdf(const grid::ReportModel& m, const QString& fileName)
 {
-    QPdfWriter pdf(fileName);
-    pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-    pdf.setResolution(600);
-    pdf.setTitle(m.pageHeader);
-    return renderReport(m, pdf);
+    files::WholeFile file(fileName);
+    if (!file.open())
+        return false;
+    {
+        QPdfWriter pdf(&file);
+        pdf.setPageLayout(QPageLayout(printing::regionPaper(), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+        pdf.setResolution(600);
+        pdf.setTitle(m.pageHeader);
+        if (!renderReport(m, pdf))
+            return false;
+    }
+    return file.commit();
 }
 
 }  // namespace report

@@ -139,7 +139,8 @@ bool renderReport(const grid::ReportModel& m, QPagedPaintDevice& device);
 // laid out as it is printed, and the print stops where its pages stop it
 // (cancelled, or its file could not be written).
 bool renderPages(const PagedReport& report, printing::Pages& pages);
-// The report as a PDF file on Letter paper; false when it cannot be written.
+// The report as a PDF file on the region's paper, put in place whole;
+// false when it cannot be written.
 bool writeReportPdf(const grid::ReportModel& m, const QString& fileName);
 
 }  // namespace report

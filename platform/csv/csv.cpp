@@ -1,5 +1,7 @@
 #include "platform/csv/csv.h"
 
+#include "platform/files.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -40,9 +42,56 @@ constexpr char16_t kMacRomanHigh[128] = {
     0x0131, 0x02C6, 0x02DC, 0x00AF, 0x02D8, 0x02D9, 0x02DA, 0x00B8, 0x02DD, 0x02DB, 0x02C7,
 };
 
-// The sets by their place in charsets(). UTF-8, Windows-1252 and Mac Roman
-// are decoded here, the others by Qt's decoders (ICU's) by name.
-enum Set { Utf8, Cp1252, Cp1250, Cp1251, Cp1253, Cp1254, Cp1257, Latin9, MacRoman, ShiftJis, EucJp, Gb18030, Big5, EucKr };
+// The upper quarter of ISO-8859-16 (Romanian), from 0xA0; below it is Latin-1.
+constexpr char16_t kIso16High[96] = {
+    0x00A0, 0x0104, 0x0105, 0x0141, 0x20AC, 0x201E, 0x0160, 0x00A7, 0x0161, 0x00A9, 0x0218, 0x00AB, 0x0179, 0x00AD,
+    0x017A, 0x017B, 0x00B0, 0x00B1, 0x010C, 0x0142, 0x017D, 0x201D, 0x00B6, 0x00B7, 0x017E, 0x010D, 0x0219, 0x00BB,
+    0x0152, 0x0153, 0x0178, 0x017C, 0x00C0, 0x00C1, 0x00C2, 0x0102, 0x00C4, 0x0106, 0x00C6, 0x00C7, 0x00C8, 0x00C9,
+    0x00CA, 0x00CB, 0x00CC, 0x00CD, 0x00CE, 0x00CF, 0x0110, 0x0143, 0x00D2, 0x00D3, 0x00D4, 0x0150, 0x00D6, 0x015A,
+    0x0170, 0x00D9, 0x00DA, 0x00DB, 0x00DC, 0x0118, 0x021A, 0x00DF, 0x00E0, 0x00E1, 0x00E2, 0x0103, 0x00E4, 0x0107,
+    0x00E6, 0x00E7, 0x00E8, 0x00E9, 0x00EA, 0x00EB, 0x00EC, 0x00ED, 0x00EE, 0x00EF, 0x0111, 0x0144, 0x00F2, 0x00F3,
+    0x00F4, 0x0151, 0x00F6, 0x015B, 0x0171, 0x00F9, 0x00FA, 0x00FB, 0x00FC, 0x0119, 0x021B, 0x00FF,
+};
+
+// The upper half of VISCII (Vietnamese), which also puts six letters among
+// the control codes.
+constexpr char16_t kVisciiHigh[128] = {
+    0x1EA0, 0x1EAE, 0x1EB0, 0x1EB6, 0x1EA4, 0x1EA6, 0x1EA8, 0x1EAC, 0x1EBC, 0x1EB8, 0x1EBE, 0x1EC0, 0x1EC2, 0x1EC4,
+    0x1EC6, 0x1ED0, 0x1ED2, 0x1ED4, 0x1ED6, 0x1ED8, 0x1EE2, 0x1EDA, 0x1EDC, 0x1EDE, 0x1ECA, 0x1ECE, 0x1ECC, 0x1EC8,
+    0x1EE6, 0x0168, 0x1EE4, 0x1EF2, 0x00D5, 0x1EAF, 0x1EB1, 0x1EB7, 0x1EA5, 0x1EA7, 0x1EA9, 0x1EAD, 0x1EBD, 0x1EB9,
+    0x1EBF, 0x1EC1, 0x1EC3, 0x1EC5, 0x1EC7, 0x1ED1, 0x1ED3, 0x1ED5, 0x1ED7, 0x1EE0, 0x01A0, 0x1ED9, 0x1EDD, 0x1EDF,
+    0x1ECB, 0x1EF0, 0x1EE8, 0x1EEA, 0x1EEC, 0x01A1, 0x1EDB, 0x01AF, 0x00C0, 0x00C1, 0x00C2, 0x00C3, 0x1EA2, 0x0102,
+    0x1EB3, 0x1EB5, 0x00C8, 0x00C9, 0x00CA, 0x1EBA, 0x00CC, 0x00CD, 0x0128, 0x1EF3, 0x0110, 0x1EE9, 0x00D2, 0x00D3,
+    0x00D4, 0x1EA1, 0x1EF7, 0x1EEB, 0x1EED, 0x00D9, 0x00DA, 0x1EF9, 0x1EF5, 0x00DD, 0x1EE1, 0x01B0, 0x00E0, 0x00E1,
+    0x00E2, 0x00E3, 0x1EA3, 0x0103, 0x1EEF, 0x1EAB, 0x00E8, 0x00E9, 0x00EA, 0x1EBB, 0x00EC, 0x00ED, 0x0129, 0x1EC9,
+    0x0111, 0x1EF1, 0x00F2, 0x00F3, 0x00F4, 0x00F5, 0x1ECF, 0x1ECD, 0x1EE5, 0x00F9, 0x00FA, 0x0169, 0x1EE7, 0x00FD,
+    0x1EE3, 0x1EEE,
+};
+
+char16_t visciiLow(unsigned b)
+{
+    switch (b) {
+    case 0x02: return 0x1EB2;
+    case 0x05: return 0x1EB4;
+    case 0x06: return 0x1EAA;
+    case 0x14: return 0x1EF6;
+    case 0x19: return 0x1EF8;
+    case 0x1E: return 0x1EF4;
+    default: return char16_t(b);
+    }
+}
+
+// The sets by their place in charsets(). UTF-8, Windows-1252, Mac Roman,
+// ISO-8859-16 and VISCII are decoded here (the last two are missing from
+// Qt's decoder here), the others by Qt's decoders (ICU's) by name.
+enum Set {
+    Utf8, Cp1252, Latin9, MacRoman, Iso10, Iso3,
+    Cp1250, Iso2, Ibm852, MacCe, Iso16,
+    Cp1257, Iso13, Iso4,
+    Cp1251, Koi8r, Iso5, Ibm866, Ibm855, MacCyrillic,
+    Cp1253, Iso7, Cp1254, Cp1255, Iso8, Cp1256, Iso6, Thai, Cp1258, Viscii,
+    ShiftJis, EucJp, Gb18030, Big5, EucTw, EucKr, SetCount
+};
 
 // An 8-bit character set: `high` gives the letter of each byte from 0x80.
 template <class High>
@@ -65,6 +114,20 @@ QString fromCp1252(QByteArrayView bytes)
 QString fromMacRoman(QByteArrayView bytes)
 {
     return from8Bit(bytes, [](unsigned b) { return kMacRomanHigh[b - 0x80]; });
+}
+
+QString fromIso16(QByteArrayView bytes)
+{
+    return from8Bit(bytes, [](unsigned b) { return b >= 0xA0 ? kIso16High[b - 0xA0] : char16_t(b); });
+}
+
+QString fromViscii(QByteArrayView bytes)
+{
+    QString out = from8Bit(bytes, [](unsigned b) { return kVisciiHigh[b - 0x80]; });
+    for (QChar& c : out)
+        if (c.unicode() < 0x20)
+            c = QChar(visciiLow(c.unicode()));
+    return out;
 }
 
 // The length of the valid UTF-8 sequence at s[i], 0 when there is none
@@ -154,6 +217,8 @@ QString decodeAs(QByteArrayView bytes, int charset, QStringDecoder* d)
     case Utf8: return fromUtf8OrCp1252(bytes);
     case Cp1252: return fromCp1252(bytes);
     case MacRoman: return fromMacRoman(bytes);
+    case Iso16: return fromIso16(bytes);
+    case Viscii: return fromViscii(bytes);
     default: break;
     }
     if (d)
@@ -210,7 +275,14 @@ Bad badCharactersIn(QByteArrayView s, int charset, QStringDecoder* d, bool findF
             if (cp1252Unassigned(static_cast<unsigned char>(s[i])))
                 bad.add(i);
         return bad;
-    case MacRoman: return bad;
+    case MacRoman:
+    case Viscii: return bad;
+    case Iso16:
+        // Its C1 controls are no letters.
+        for (qsizetype i = 0; i < s.size(); ++i)
+            if (static_cast<unsigned char>(s[i]) - 0x80u < 0x20u)
+                bad.add(i);
+        return bad;
     default: break;
     }
     bad.count = decodeAs(s, charset, d).count(QChar::ReplacementCharacter);
@@ -295,7 +367,8 @@ Prepared prepare(QByteArray bytes)
     }
     for (const char c : std::as_const(p.bytes)) {
         const auto b = static_cast<unsigned char>(c);
-        if ((b < 0x20 && b != '\t' && b != '\r' && b != '\n') || b == 0x7F) {
+        if (((b < 0x20 && b != '\t' && b != '\r' && b != '\n') || b == 0x7F)
+            && (p.charset != Viscii || visciiLow(b) == b)) {
             p.unreadable = true;
             break;
         }
@@ -303,18 +376,23 @@ Prepared prepare(QByteArray bytes)
     return p;
 }
 
-// The detector's names of the sets offered, those of the ISO standard
-// included: a file in one reads well in the Windows set of its language.
+// Each name the detector gives, as the set offered that reads it: its own,
+// or one that holds the same letters at the same bytes and more (the
+// Windows sets of Latin-1, Latin-5 and Thai, Korean Windows' set of EUC-KR).
 int fromDetector(QByteArrayView name)
 {
     static const std::pair<const char*, int> kNames[] = {
-        {"UTF-8", Utf8},         {"ASCII", Utf8},         {"ISO-8859-1", Cp1252},   {"WINDOWS-1252", Cp1252},
-        {"ISO-8859-2", Cp1250},  {"WINDOWS-1250", Cp1250}, {"ISO-8859-5", Cp1251},   {"WINDOWS-1251", Cp1251},
-        {"KOI8-R", Cp1251},      {"IBM866", Cp1251},      {"IBM855", Cp1251},       {"MAC-CYRILLIC", Cp1251},
-        {"ISO-8859-7", Cp1253},  {"WINDOWS-1253", Cp1253}, {"ISO-8859-9", Cp1254},   {"WINDOWS-1254", Cp1254},
-        {"ISO-8859-13", Cp1257}, {"ISO-8859-4", Cp1257},  {"WINDOWS-1257", Cp1257}, {"ISO-8859-15", Latin9},
-        {"SHIFT_JIS", ShiftJis}, {"EUC-JP", EucJp},       {"GB18030", Gb18030},     {"GB2312", Gb18030},
-        {"BIG5", Big5},          {"EUC-KR", EucKr},       {"UHC", EucKr},
+        {"UTF-8", Utf8},           {"ASCII", Utf8},           {"ISO-8859-1", Cp1252},      {"WINDOWS-1252", Cp1252},
+        {"ISO-8859-15", Latin9},   {"ISO-8859-10", Iso10},    {"ISO-8859-3", Iso3},        {"WINDOWS-1250", Cp1250},
+        {"ISO-8859-2", Iso2},      {"IBM852", Ibm852},        {"MAC-CENTRALEUROPE", MacCe}, {"ISO-8859-16", Iso16},
+        {"WINDOWS-1257", Cp1257},  {"ISO-8859-13", Iso13},    {"ISO-8859-4", Iso4},        {"WINDOWS-1251", Cp1251},
+        {"KOI8-R", Koi8r},         {"ISO-8859-5", Iso5},      {"IBM866", Ibm866},          {"IBM855", Ibm855},
+        {"MAC-CYRILLIC", MacCyrillic}, {"WINDOWS-1253", Cp1253}, {"ISO-8859-7", Iso7},     {"WINDOWS-1254", Cp1254},
+        {"ISO-8859-9", Cp1254},    {"WINDOWS-1255", Cp1255},  {"ISO-8859-8", Iso8},        {"WINDOWS-1256", Cp1256},
+        {"ISO-8859-6", Iso6},      {"TIS-620", Thai},         {"ISO-8859-11", Thai},       {"WINDOWS-1258", Cp1258},
+        {"VISCII", Viscii},        {"SHIFT_JIS", ShiftJis},   {"EUC-JP", EucJp},           {"GB18030", Gb18030},
+        {"GB2312", Gb18030},       {"BIG5", Big5},            {"EUC-TW", EucTw},           {"EUC-KR", EucKr},
+        {"UHC", EucKr},
     };
     for (const auto& [n, index] : kNames)
         if (name.compare(n, Qt::CaseInsensitive) == 0)
@@ -353,6 +431,24 @@ int askDetector(QByteArrayView sample)
                                 : QByteArray();
     uchardet_delete(d);
     return fromDetector(name);
+}
+
+// Whether the bytes of the upper half all pair as the Hangul syllables of
+// EUC-KR (rows 0xB0-0xC8), and there are some.
+bool hangulPairs(QByteArrayView s)
+{
+    qsizetype pairs = 0;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        if (b < 0x80)
+            continue;
+        const auto t = i + 1 < s.size() ? static_cast<unsigned char>(s[i + 1]) : 0u;
+        if (b < 0xB0 || b > 0xC8 || t < 0xA1 || t > 0xFE)
+            return false;
+        ++pairs;
+        ++i;
+    }
+    return pairs > 0;
 }
 
 bool blankByte(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
@@ -531,23 +627,48 @@ qsizetype separatorLine(QByteArrayView s, char* sep)
 
 const QList<Charset>& charsets()
 {
+    // By script, each language's Windows set first.
     static const QList<Charset> sets = {
         {"Unicode", "UTF-8"},
         {"Western (Windows-1252)", "windows-1252"},
-        {"Central European (Windows-1250)", "windows-1250"},
-        {"Cyrillic (Windows-1251)", "windows-1251"},
-        {"Greek (Windows-1253)", "windows-1253"},
-        {"Turkish (Windows-1254)", "windows-1254"},
-        {"Baltic (Windows-1257)", "windows-1257"},
         {"Latin-9 (ISO-8859-15)", "ISO-8859-15"},
         {"Mac Roman", "macintosh"},
+        {"Nordic (ISO-8859-10)", "ISO-8859-10"},
+        {"South European (ISO-8859-3)", "ISO-8859-3"},
+        {"Central European (Windows-1250)", "windows-1250"},
+        {"Central European (ISO-8859-2)", "ISO-8859-2"},
+        {"Central European (IBM 852)", "IBM852"},
+        {"Central European (Mac)", "x-mac-centraleurroman"},
+        {"Romanian (ISO-8859-16)", "ISO-8859-16"},
+        {"Baltic (Windows-1257)", "windows-1257"},
+        {"Baltic (ISO-8859-13)", "ISO-8859-13"},
+        {"Baltic (ISO-8859-4)", "ISO-8859-4"},
+        {"Cyrillic (Windows-1251)", "windows-1251"},
+        {"Cyrillic (KOI8-R)", "KOI8-R"},
+        {"Cyrillic (ISO-8859-5)", "ISO-8859-5"},
+        {"Cyrillic (IBM 866)", "IBM866"},
+        {"Cyrillic (IBM 855)", "IBM855"},
+        {"Cyrillic (Mac)", "x-mac-cyrillic"},
+        {"Greek (Windows-1253)", "windows-1253"},
+        {"Greek (ISO-8859-7)", "ISO-8859-7"},
+        {"Turkish (Windows-1254)", "windows-1254"},
+        {"Hebrew (Windows-1255)", "windows-1255"},
+        {"Hebrew (ISO-8859-8)", "ISO-8859-8"},
+        {"Arabic (Windows-1256)", "windows-1256"},
+        {"Arabic (ISO-8859-6)", "ISO-8859-6"},
+        // Windows' Thai set holds TIS-620 whole.
+        {"Thai (TIS-620)", "windows-874"},
+        {"Vietnamese (Windows-1258)", "windows-1258"},
+        {"Vietnamese (VISCII)", "VISCII"},
         {"Japanese (Shift-JIS)", "Shift_JIS"},
         {"Japanese (EUC-JP)", "EUC-JP"},
         {"Chinese (GB18030)", "GB18030"},
         {"Chinese Traditional (Big5)", "Big5"},
+        {"Chinese Traditional (EUC-TW)", "EUC-TW"},
         // Korean Windows saves the larger set that keeps EUC-KR whole.
         {"Korean (EUC-KR)", "windows-949"},
     };
+    Q_ASSERT(sets.size() == SetCount);
     return sets;
 }
 
@@ -566,22 +687,33 @@ int detect(QByteArrayView s, const Utf8Walk& utf8)
         return MacRoman;
     const QByteArray sample = highLines(s);
     int set = askDetector(sample);
-    // A few letters tell one Latin set from another by chance only: the
-    // commonest stands until there are enough of them.
-    constexpr qsizetype kFewLetters = 16;
-    const qsizetype letters =
-        std::count_if(sample.begin(), sample.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-    if (set < 0 || (letters < kFewLetters && (set == Cp1250 || set == Cp1254 || set == Cp1257 || set == Latin9)))
-        set = Cp1252;
-    // Latin-9 puts Š, š, Ž, ž, Œ, œ, Ÿ and € where Latin-1 has signs that
-    // never stand inside a word.
-    if (set == Cp1252 && !upperControls) {
+    // Too few letters for the detector to name a set: a Korean name or two
+    // are pairs of bytes of the Hangul rows of EUC-KR, which a text in
+    // another set fills so evenly only by chance.
+    if (set < 0)
+        set = hangulPairs(sample) ? EucKr : Cp1252;
+    // The detector's answer stands unless the file's bytes prove it wrong.
+    // An ISO set has only control codes at 0x80-0x9F, where the Windows set
+    // of its language has letters and quotes: a file with bytes there is in
+    // that Windows set.
+    static const std::pair<int, int> kWindowsOf[] = {{Iso2, Cp1250},  {Iso5, Cp1251},  {Iso7, Cp1253}, {Iso8, Cp1255},
+                                                     {Iso6, Cp1256},  {Iso13, Cp1257}, {Iso4, Cp1257}, {Latin9, Cp1252},
+                                                     {Iso10, Cp1252}, {Iso3, Cp1252}};
+    for (const auto& [iso, windows] : kWindowsOf)
+        if (set == iso && upperControls)
+            set = windows;
+    // Nor is a Latin set that reads a sign inside a word (a "¦" in "¦imon") where
+    // Latin-9 has the letter (Š, š, Ž, ž, Œ, œ, Ÿ) is no set of that file.
+    constexpr int kLatin[] = {Cp1252, Iso10, Iso3, Cp1250, Iso2, Cp1257, Iso13, Iso4, Cp1254};
+    if (std::find(std::begin(kLatin), std::end(kLatin), set) != std::end(kLatin) && !upperControls) {
         const auto letter = [](unsigned char b) { return unsigned((b | 0x20) - 'a') < 26u || b >= 0xC0; };
         for (qsizetype i = 0; i < s.size(); ++i) {
             const auto b = static_cast<unsigned char>(s[i]);
-            if (!QByteArrayView("\xA4\xA6\xA8\xB4\xB8\xBC\xBD\xBE").contains(char(b)))
+            if (!QByteArrayView("\xA6\xA8\xB4\xB8\xBC\xBD\xBE").contains(char(b)))
                 continue;
-            if ((i > 0 && letter(s[i - 1])) || (i + 1 < s.size() && letter(s[i + 1])))
+            if (!((i > 0 && letter(s[i - 1])) || (i + 1 < s.size() && letter(s[i + 1]))))
+                continue;
+            if (!decodeAs(s.sliced(i, 1), set, nullptr).at(0).isLetter())
                 return Latin9;
         }
     }
@@ -703,7 +835,7 @@ void Table::useCharset(int index)
 {
     charset_ = index;
     decoder_.reset();
-    if (index != Utf8 && index != Cp1252 && index != MacRoman)
+    if (index != Utf8 && index != Cp1252 && index != MacRoman && index != Iso16 && index != Viscii)
         decoder_ = std::make_shared<QStringDecoder>(charsets()[index].codec, QStringConverter::Flag::Stateless);
 }
 
@@ -737,6 +869,18 @@ void Table::noteBad(qsizetype count, qsizetype first)
         for (qsizetype i = 0; i < first; ++i)
             firstBadLine_ += s[i] == '\n' || (s[i] == '\r' && (i + 1 >= s.size() || s[i + 1] != '\n'));
     }
+}
+
+QList<int> Table::linesBeyondAscii() const
+{
+    QList<int> out;
+    const QByteArrayView s(bytes_);
+    for (qsizetype i = first_; i < lines_.size(); ++i) {
+        const qsizetype end = i + 1 < lines_.size() ? lines_[i + 1].start : s.size();
+        if (asciiEnd(s.first(end), lines_[i].start) < end)
+            out << int(i - first_);
+    }
+    return out;
 }
 
 void Table::dropLeadingLines(int n)
@@ -791,37 +935,20 @@ Table Table::read(const QString& path, const Progress& progress)
     return fromBytes(std::move(bytes), progress);
 }
 
-Writer::Writer(const QString& path) : file_(std::make_unique<QSaveFile>(path)) {}
+Writer::Writer(const QString& path) : file_(std::make_unique<files::WholeFile>(path)) {}
 
 Writer::~Writer() = default;
 
-bool Writer::open()
-{
-    failed_ = !file_->open(QIODevice::WriteOnly);
-    return !failed_;
-}
+bool Writer::open() { return file_->open(); }
 
 void Writer::writeLine(const QStringList& values)
 {
-    if (failed_)
-        return;
-    const QByteArray line = formatLine(values);
-    if (file_->write(line) != line.size())
-        failed_ = true;
+    if (!file_->failed())
+        file_->write(formatLine(values));
 }
 
-bool Writer::commit()
-{
-    if (failed_) {
-        file_->cancelWriting();
-        return false;
-    }
-    return file_->commit();
-}
+bool Writer::commit() { return file_->commit(); }
 
-QString Writer::errorString() const
-{
-    return file_->errorString();
-}
+QString Writer::errorString() const { return file_->errorString(); }
 
 }  // namespace csv

@@ -25,13 +25,16 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QSaveFile>
 #include <QString>
 #include <QStringDecoder>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
+
+namespace files {
+class WholeFile;
+}
 
 namespace csv {
 
@@ -80,6 +83,9 @@ public:
     // Every line with a value, the first included.
     int lineCount() const { return int(lines_.size()) - first_; }
     Record line(int i) const;
+    // The lines (as line() counts them) holding a byte beyond plain ASCII,
+    // whose letters the character set read decides.
+    QList<int> linesBeyondAscii() const;
     // The lines before the one that names the columns (a title above it):
     // they are left out from then on.
     void dropLeadingLines(int n);
@@ -134,8 +140,9 @@ private:
     int width_ = 0;
 };
 
-// Writes a file through a temporary one that replaces the named file only
-// when every line was written; a failure leaves an earlier file as it was.
+// Writes a file whole (files::WholeFile): an earlier file of the name is
+// replaced only once every line is on the disk, and stays as it was on a
+// failure.
 class Writer {
 public:
     explicit Writer(const QString& path);
@@ -147,8 +154,7 @@ public:
     QString errorString() const;
 
 private:
-    std::unique_ptr<QSaveFile> file_;
-    bool failed_ = false;
+    std::unique_ptr<files::WholeFile> file_;
 };
 
 }  // namespace csv

@@ -94,7 +94,7 @@ bool renderJob(const Job& job, printing::Pages& pages)
 
 PrnFlow::PrnFlow() : printer_(QPrinter::HighResolution)
 {
-    printer_.setFullPage(true);
+    printing::setPaper(printer_);
 }
 
 DiagramPage PrnFlow::layout(const QSizeF& paperTwips) const

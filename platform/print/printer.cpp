@@ -1,5 +1,6 @@
 #include "platform/print/printer.h"
 
+#include "platform/files.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/messages.h"
 
@@ -9,7 +10,9 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
+#include <QPrinterInfo>
+
+#include <algorithm>
 
 namespace printing {
 
@@ -86,6 +89,7 @@ private:
 
 Printer::Printer() : device_(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
+    // The label sheets are made for Letter paper.
     device_->setPageLayout(
         QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     // Stationery is laid out from the paper's corner, as its preview shows it.
@@ -112,6 +116,35 @@ Printer& printer()
 {
     static Printer* p = new Printer;
     return *p;
+}
+
+QPageSize regionPaper()
+{
+    // As the Unicode locale data lists the countries of Letter paper.
+    static const QLocale::Territory kLetter[] = {
+        QLocale::UnitedStates, QLocale::Canada,     QLocale::Mexico,  QLocale::Belize,     QLocale::Chile,
+        QLocale::Colombia,     QLocale::CostaRica,  QLocale::ElSalvador, QLocale::Guatemala, QLocale::Nicaragua,
+        QLocale::Panama,       QLocale::Philippines, QLocale::PuertoRico, QLocale::Venezuela,
+    };
+    const QLocale::Territory here = QLocale().territory();
+    return QPageSize(std::find(std::begin(kLetter), std::end(kLetter), here) != std::end(kLetter) ? QPageSize::Letter
+                                                                                                    : QPageSize::A4);
+}
+
+QPageSize paperFor(const QPrinter& printer)
+{
+    if (printer.outputFormat() == QPrinter::NativeFormat) {
+        const QPrinterInfo info(printer);
+        if (!info.isNull() && info.defaultPageSize().isValid())
+            return info.defaultPageSize();
+    }
+    return regionPaper();
+}
+
+void setPaper(QPrinter& printer)
+{
+    printer.setPageLayout(QPageLayout(paperFor(printer), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    printer.setFullPage(true);
 }
 
 QSizeF Printer::pageTwips() const
@@ -225,7 +258,7 @@ Output::~Output()
     if (!finished_) {
         pdf_.reset();
         if (save_)
-            save_->cancelWriting();
+            save_->cancel();
     }
 }
 
@@ -241,8 +274,8 @@ bool Output::open()
     file_ = printer_.outputFileName();
     if (file_.isEmpty())
         return cannot();
-    save_ = std::make_unique<QSaveFile>(file_);
-    if (!save_->open(QIODevice::WriteOnly)) {
+    save_ = std::make_unique<files::WholeFile>(file_);
+    if (!save_->open()) {
         finished_ = true;
         ui::MsgBox(QString(kFileNotWritten).arg(QDir::toNativeSeparators(file_), save_->errorString()),
                    ui::vbExclamation | ui::vbOKOnly, QString(), owner_);
@@ -284,7 +317,7 @@ void Output::showProgress()
                                        owner_);
 }
 
-bool Output::failedWrite() const { return save_ && save_->error() != QFileDevice::NoError; }
+bool Output::failedWrite() const { return save_ && save_->failed(); }
 
 bool Output::nextPage()
 {
@@ -306,6 +339,13 @@ bool Output::finish(bool drawn)
     if (finished_)
         return false;
     finished_ = true;
+    // A Cancel pressed while the last page was drawn is seen before the
+    // print is sent or its file put in place.
+    if (drawn && !cancelled_ && progress_ && !progress_->setValue(std::max(pageCount_, pagesDone_ + 1))) {
+        cancelled_ = true;
+        if (!save_)
+            printer_.abort();
+    }
     progress_.reset();
     if (!save_) {
         if (!drawn && !cancelled_)
@@ -314,14 +354,14 @@ bool Output::finish(bool drawn)
     }
     pdf_.reset();
     if (cancelled_ || (!drawn && !failedWrite())) {
-        save_->cancelWriting();
+        save_->cancel();
         if (!cancelled_)
             ui::MsgBox(cannotPrint_, ui::vbExclamation | ui::vbOKOnly, QString(), owner_);
         return false;
     }
     // A write that failed fails the commit too, which drops the file and
     // names the reason.
-    if (save_->commit())
+    if (!failedWrite() && save_->commit())
         return true;
     ui::MsgBox(QString(kFileNotWritten).arg(QDir::toNativeSeparators(file_), save_->errorString()),
                ui::vbExclamation | ui::vbOKOnly, QString(), owner_);

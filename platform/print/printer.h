@@ -14,6 +14,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QPageSize>
 #include <QSizeF>
 #include <QString>
 
@@ -24,9 +25,11 @@ class QPagedPaintDevice;
 class QPainter;
 class QPdfWriter;
 class QPrinter;
-class QSaveFile;
 class QWidget;
 
+namespace files {
+class WholeFile;
+}
 namespace ui {
 class Progress;
 }
@@ -92,7 +95,7 @@ private:
     QWidget* owner_;
     QString cannotPrint_;
     QString file_;
-    std::unique_ptr<QSaveFile> save_;
+    std::unique_ptr<files::WholeFile> save_;
     std::unique_ptr<QPdfWriter> pdf_;
     std::unique_ptr<ui::Progress> progress_;
     int pageCount_ = 0;
@@ -164,6 +167,16 @@ private:
 };
 
 Printer& printer();
+
+// The paper of the user's region: Letter in the US, Canada, Mexico and the
+// few other countries that use it, A4 elsewhere.
+QPageSize regionPaper();
+// The paper a report, calendar or room layout prints on: the printer's own,
+// or printed to a file, the region's. (Label sheets keep the paper they are
+// made for.)
+QPageSize paperFor(const QPrinter& printer);
+// Puts the printer on that paper, laid out from its corner.
+void setPaper(QPrinter& printer);
 
 // Prints the document on the printer as its dialog set it: a printer that
 // is not there, or a file that cannot be written, is said so. False on

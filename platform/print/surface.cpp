@@ -175,11 +175,18 @@ void Surface::submit(Drawn& d)
     draw(d);
 }
 
-void Surface::text(const QPointF& at, const QString& text, bool turned)
+void Surface::text(const QPointF& at, const QString& text, bool turned, double lineWidth)
 {
     Drawn d;
     d.kind = Drawn::Kind::Text;
     d.at = at;
+    // A line that runs right to left ends where one running the other way
+    // would begin: at the far side of its room (turned, at its near side).
+    if (lineWidth > 0 && text.isRightToLeft()) {
+        const double perUnit = toDevice(QPointF(1, 0)).x() - toDevice(QPointF(0, 0)).x();
+        const double room = lineWidth - (perUnit > 0 ? textWidth(font_, dpiY_, text) / perUnit : 0);
+        d.at.rx() += turned ? -room : room;
+    }
     d.text = text;
     d.turned = turned;
     d.color = color_;
@@ -250,7 +257,9 @@ void PainterSurface::paint(QPainter& p, const Drawn& d)
         p.setFont(qtFont(d.font, p.device()->logicalDpiY()));
         p.setPen(d.color);
         constexpr double kFar = 1e6;
-        constexpr int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip;
+        // Laid out in its own direction, from the corner given.
+        const int flags = Qt::AlignAbsolute | Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip
+                          | (d.text.isRightToLeft() ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight);
         if (d.turned) {
             p.save();
             p.translate(d.deviceAt);

@@ -116,8 +116,9 @@ public:
 
     // A text in the current font and colour with its top left corner at
     // `at`; turned, it is rotated by half a turn about that point (it runs
-    // to the left, above the point).
-    void text(const QPointF& at, const QString& text, bool turned = false);
+    // to the left, above the point). Given the width of its line, a text
+    // that runs right to left is set against the line's other end.
+    void text(const QPointF& at, const QString& text, bool turned = false, double lineWidth = 0);
     void line(const QPointF& from, const QPointF& to, const QColor& color);
     void fillBox(const QRectF& box, const QColor& color);
 

@@ -1,7 +1,14 @@
 #include "platform/settings/settings.h"
 
+#include "platform/files.h"
+
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QStringDecoder>
 #include <QStringTokenizer>
 
@@ -19,6 +26,15 @@ QString& overridePath()
 
 std::unique_ptr<QSettings> open(const QString& app)
 {
+    // QSettings reads what lies at its name whole, and would wait for ever
+    // on a named pipe.
+    const QFileInfo file(overridePath().isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                                                        + '/' + app + '/' + app + ".ini"
+                                                  : overridePath());
+    if (file.exists() && !file.isFile())
+        throw Error(QString("The settings file %1 is not a file (a folder, a named pipe or a device).  Remove it or "
+                            "move it elsewhere, and start %2 again; it is then made afresh with the usual settings.")
+                        .arg(file.filePath(), app));
     if (!overridePath().isEmpty())
         return std::make_unique<QSettings>(overridePath(), QSettings::IniFormat);
     return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, app, app);
@@ -75,11 +91,48 @@ void SaveSetting(const QString& app, const QString& section, const QString& key,
 {
     auto s = open(app);
     refuseDamaged(*s, app);
-    s->setValue(section + '/' + key, value);
-    s->sync();
-    if (s->status() != QSettings::NoError)
-        throw Error(QString("The setting %1/%2 could not be saved to %3 (the file cannot be written).")
-                        .arg(section, key, s->fileName()));
+    const QString file = s->fileName();
+    const auto failed = [&](const QString& why) {
+        return Error(QString("The setting %1/%2 could not be saved to %3 (%4).").arg(section, key, file, why));
+    };
+    // QSettings trusts a last write that failed (a full disk) and would put
+    // a cut file in place of this one: the settings are written to a draft
+    // beside it, read back under a name it has not seen (so from the disk),
+    // and only then put in place.
+    QMap<QString, QVariant> all;
+    for (const QString& k : s->allKeys())
+        all.insert(k, s->value(k));
+    all.insert(section + '/' + key, value);
+    s.reset();
+    const QString draft = QString("%1.%2").arg(file).arg(QRandomGenerator::global()->generate(), 0, 36);
+    const QString checked = draft + ".checked";
+    const auto cleanUp = qScopeGuard([&] {
+        QFile::remove(draft);
+        QFile::remove(checked);
+    });
+    {
+        QSettings d(draft, QSettings::IniFormat);
+        for (auto it = all.cbegin(); it != all.cend(); ++it)
+            d.setValue(it.key(), it.value());
+        d.sync();
+        if (d.status() != QSettings::NoError)
+            throw failed("the file cannot be written");
+    }
+    if (!QFile::rename(draft, checked))
+        throw failed("the file cannot be written");
+    {
+        QSettings c(checked, QSettings::IniFormat);
+        bool same = c.status() == QSettings::NoError && c.allKeys().size() == all.size();
+        for (auto it = all.cbegin(); same && it != all.cend(); ++it)
+            same = c.value(it.key()) == it.value();
+        if (!same)
+            throw failed("the disk may be full");
+    }
+    if (!files::syncToDisk(checked))
+        throw failed("the file cannot be written");
+    QString why;
+    if (!files::putInPlace(checked, file, &why))
+        throw failed(why);
 }
 
 void useFile(const QString& iniPath) { overridePath() = iniPath; }

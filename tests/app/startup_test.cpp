@@ -385,6 +385,12 @@ TEST(Startup, ADamagedSettingsFileIsNamedWithWhatToDo)
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), c.content) << "left as it was";
     }
+    // A named pipe at its name is never read: it would wait for ever.
+    ProgramFolder p;
+    ScriptedMessagesGuard m;
+    ASSERT_EQ(::mkfifo(QFile::encodeName(p.file("/settings.ini")).constData(), 0600), 0);
+    EXPECT_FALSE(db::Startup());
+    EXPECT_TRUE(m.msgs->texts().value(0).contains("The settings file " + p.file("/settings.ini") + " is not a file"));
 }
 
 }  // namespace
@@ -487,6 +493,28 @@ TEST(Startup, WhatHoldsTheWeddingsFileIsToldAsItIs)
              EXPECT_TRUE(lockHeldBy(p.path(), first->p.processId()));
          },
          "Nuptaro is already open with this wedding (the data file %1)."},
+        // Nothing that lies at the lock's name holds the start up: a pipe
+        // is never waited on, a file of gigabytes never read whole.
+        {"a lock that is a named pipe",
+         [](ProgramFolder& p, QTemporaryDir&, QString&, auto&) {
+             ASSERT_EQ(::mkfifo(QFile::encodeName(p.file(db::kLockFile)).constData(), 0600), 0);
+         },
+         "The lock file %1.lock of the wedding's data file %1 is a named pipe, not a lock file of Nuptaro"},
+        {"a lock that is a folder",
+         [](ProgramFolder& p, QTemporaryDir&, QString&, auto&) { QDir().mkpath(p.file(db::kLockFile)); },
+         "The lock file %1.lock of the wedding's data file %1 is a folder, not a lock file of Nuptaro"},
+        {"a lock that is a link",
+         [](ProgramFolder& p, QTemporaryDir& elsewhere, QString&, auto&) {
+             ::mkfifo(QFile::encodeName(elsewhere.filePath("pipe")).constData(), 0600);
+             QFile::link(elsewhere.filePath("pipe"), p.file(db::kLockFile));
+         },
+         "The lock file %1.lock of the wedding's data file %1 is a link (to "},
+        {"a lock of four gigabytes",
+         [](ProgramFolder& p, QTemporaryDir&, QString&, auto&) {
+             writeFile(p.file(db::kLockFile), "1\nnuptaro\n");
+             QFile(p.file(db::kLockFile)).resize(qint64(4) << 30);
+         },
+         ""},
         {"a write of another program", nullptr,
          "Another program is using the file %1 and keeps it locked for a change of its own.  Try again when it is "
          "done."},

@@ -14,7 +14,10 @@
 
 #include <QComboBox>
 #include <QLabel>
-#include <QTableWidget>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTableView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStringEncoder>
@@ -97,7 +100,7 @@ protected:
         QComboBox* box = f().cmbCharset;
         box->setFocus();
         const int to = box->findText(caption);
-        for (int guard = 0; box->currentIndex() != to && guard < 20; ++guard)
+        for (int guard = 0; box->currentIndex() != to && guard < 50; ++guard)
             QTest::keyClick(box, box->currentIndex() < to ? Qt::Key_Down : Qt::Key_Up);
     }
     QStringList parties() { return rows("SELECT GUEST_PARTYNAME FROM GUEST ORDER BY GUEST_ID"); }
@@ -131,7 +134,7 @@ TEST_F(ImportWindow, ShowsRecordsAndGuessesTheHeader)
 {
     const QString withHeader = writeFile("withheader.csv", kWithHeader);
     const QString noHeader = writeFile("noheader.csv", kNoHeader);
-    const QString phones = writeFile("phones.csv", "Ito,Ken,home\r\nLee,Mia,cell phone\r\nDiaz,Luis,x\r\n");
+    const QString phones = writeFile("phones.csv", "Ito,Ken,555-0101\r\nLee,Mia,cell phone\r\nDiaz,Luis,x\r\n");
     const struct {
         const char* name;
         QString file;
@@ -167,7 +170,7 @@ TEST_F(ImportWindow, ShowsRecordsAndGuessesTheHeader)
         {"one line", writeFile("oneline.csv", "\"Party Name\"\r\n"), false, 0, {}, "Record Count: 0", {}, true,
          {kNoRecords}},
         {"empty file", writeFile("empty.csv", ""), false, 1, {}, "Record Count: 0", {}, true, {kNoRecords}},
-        {"dialog cancelled", QString(), false, 0, {}, "Record Count: 0", {}, true, {kNoRecords}},
+        {"dialog cancelled", QString(), false, 0, {}, "Record Count: 0", {}, true, {}},
         {"missing file", files.filePath("gone.csv"), false, 0, {}, "Record Count: 0", {}, true, {kNoRecords}},
     };
     for (const auto& c : cases) {
@@ -192,22 +195,34 @@ TEST_F(ImportWindow, ShowsRecordsAndGuessesTheHeader)
     EXPECT_FALSE(dialogs.dialogs->fileRequests.last().save);
 }
 
-TEST_F(ImportWindow, HeaderGuessByColumnName)
+// The first line is a header by an English column name, or in any language
+// when it holds no digit and no "@" and none of its texts recurs below.
+TEST_F(ImportWindow, HeaderGuessInAnyLanguage)
 {
     const struct {
-        const char* firstLine;
+        const char* lines;
         bool header;
     } cases[] = {
-        {"Name,City", false},         {"First Name,City", true}, {"Home Phone,City", true},
-        {"Telephone,City", true},     {"Surname,Town", false},   {"LAST NAME,x", true},
-        {"\"Party Name\",\"x\"", true},
+        {"First Name,City\r\nAnn,Rome", true},
+        {"Home Phone,City\r\nAnn,Rome", true},
+        {"LAST NAME,x\r\nAnn,x", true},
+        {"Name,City\r\nAnn,Rome", true},
+        {"Nome;Sobrenome;Família;Endereço;Cidade;Telefone\r\nAna;Silva;Silva;Rua A 12;Lisboa;213 456 789", true},
+        {"Nombre,Apellidos,Dirección,Ciudad,Teléfono\r\nLuis,García,Calle Mayor 5,Madrid,91 123 45 67", true},
+        {"Vorname;Nachname;Straße;PLZ;Ort;E-Mail\r\nJens;Müller;Hauptstr. 1;10115;Berlin;jm@example.de", true},
+        {"Nome;Cognome;Indirizzo;Città;Telefono\r\nMarco;Rossi;Via Roma 1;Roma;06 1234567", true},
+        {"名前,住所\r\n山田,東京 1-2", true},
+        // Records: a digit, an "@", a text that recurs in its column.
+        {"Ana;Silva;Rua A 12;Lisboa\r\nRui;Costa;Rua B 3;Porto", false},
+        {"Ann,ann@example.com\r\nBob,bob@example.com", false},
+        {"Ito,Ken,home\r\nLee,Mia,work\r\nKato,Yui,home", false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.firstLine);
+        SCOPED_TRACE(c.lines);
         messages.msgs->shown.clear();
         messages.msgs->answers = {ui::vbNo};
         open();
-        choose(writeFile("guess.csv", QByteArray(c.firstLine) + "\r\nAnn,Rome\r\n"));
+        choose(writeFile("guess.csv", QByteArray(c.lines) + "\r\n"));
         EXPECT_EQ(shownMessages(), c.header ? QStringList{} : QStringList{kNoHeaderQ});
     }
 }
@@ -437,7 +452,7 @@ TEST_F(ImportWindow, ReadsEachGuestFileInItsCharacterSet)
         EXPECT_EQ(w.cmbCharset->currentText(), c.proposed);
         if (*c.wrong) {
             pickCharset(c.wrong);
-            EXPECT_EQ(w.grdPreview->item(0, 0)->text(), c.preview);
+            EXPECT_EQ(w.grdPreview->model()->index(0, 0).data().toString(), c.preview);
             EXPECT_EQ(w.lblCharsetNote->text(), c.note);
             pickCharset(c.chosen);
         }
@@ -448,6 +463,135 @@ TEST_F(ImportWindow, ReadsEachGuestFileInItsCharacterSet)
                          "GUEST_PARTYNAME, SUBGUEST_FNAME, SUBGUEST_LNAME, GUEST_CITY");
         EXPECT_EQ((QStringList{people.value(0), people.value(people.size() - 1)}), c.people);
     }
+}
+
+// A guest file in every set the list offers (one record alone among them)
+// is proposed in the set the detector names, or where it names a wrong one
+// the user picks the file's own; either way every name is stored as iconv
+// reads the file.
+TEST_F(ImportWindow, StoresAGuestFileOfEverySetOfferedAsWritten)
+{
+    const struct {
+        const char* file;
+        const char* iconv;
+        const char* proposed;
+        const char* chosen;  // the file's own set, where the proposal is another
+    } cases[] = {
+        {"windows-1252.csv", "WINDOWS-1252", "Western (Windows-1252)", nullptr},
+        {"iso-8859-15.csv", "ISO-8859-15", "Latin-9 (ISO-8859-15)", nullptr},
+        {"mac-roman.csv", "MACINTOSH", "Mac Roman", nullptr},
+        {"iso-8859-10.csv", "ISO-8859-10", "Western (Windows-1252)", "Nordic (ISO-8859-10)"},
+        {"iso-8859-3.csv", "ISO-8859-3", "South European (ISO-8859-3)", nullptr},
+        {"windows-1250.csv", "WINDOWS-1250", "Central European (Windows-1250)", nullptr},
+        {"one-record-pl.csv", "WINDOWS-1250", "Central European (Windows-1250)", nullptr},
+        {"one-record-cs.csv", "WINDOWS-1250", "Central European (Windows-1250)", nullptr},
+        {"iso-8859-2.csv", "ISO-8859-2", "Central European (ISO-8859-2)", nullptr},
+        {"ibm852.csv", "IBM852", "Central European (IBM 852)", nullptr},
+        {"mac-centraleurope.csv", "MAC-CENTRALEUROPE", "Central European (Mac)", nullptr},
+        {"iso-8859-16.csv", "ISO-8859-16", "Romanian (ISO-8859-16)", nullptr},
+        {"windows-1257.csv", "WINDOWS-1257", "Baltic (ISO-8859-13)", "Baltic (Windows-1257)"},
+        {"iso-8859-13.csv", "ISO-8859-13", "Baltic (ISO-8859-13)", nullptr},
+        {"iso-8859-4.csv", "ISO-8859-4", "Baltic (ISO-8859-4)", nullptr},
+        {"windows-1251.csv", "WINDOWS-1251", "Cyrillic (Windows-1251)", nullptr},
+        {"koi8-r.csv", "KOI8-R", "Cyrillic (KOI8-R)", nullptr},
+        {"iso-8859-5.csv", "ISO-8859-5", "Cyrillic (ISO-8859-5)", nullptr},
+        {"ibm866.csv", "IBM866", "Cyrillic (IBM 866)", nullptr},
+        {"ibm855.csv", "IBM855", "Cyrillic (IBM 855)", nullptr},
+        {"mac-cyrillic.csv", "MAC-CYRILLIC", "Cyrillic (Mac)", nullptr},
+        {"windows-1253.csv", "WINDOWS-1253", "Greek (Windows-1253)", nullptr},
+        {"iso-8859-7.csv", "ISO-8859-7", "Greek (ISO-8859-7)", nullptr},
+        {"windows-1254.csv", "WINDOWS-1254", "Turkish (Windows-1254)", nullptr},
+        {"one-record-tr.csv", "WINDOWS-1254", "Turkish (Windows-1254)", nullptr},
+        {"windows-1255.csv", "WINDOWS-1255", "Hebrew (Windows-1255)", nullptr},
+        {"iso-8859-8.csv", "ISO-8859-8", "Hebrew (Windows-1255)", "Hebrew (ISO-8859-8)"},
+        {"windows-1256.csv", "WINDOWS-1256", "Arabic (Windows-1256)", nullptr},
+        {"iso-8859-6.csv", "ISO-8859-6", "Arabic (ISO-8859-6)", nullptr},
+        {"tis-620.csv", "TIS-620", "Thai (TIS-620)", nullptr},
+        {"windows-1258.csv", "WINDOWS-1258", "Vietnamese (Windows-1258)", nullptr},
+        {"viscii.csv", "VISCII", "Vietnamese (VISCII)", nullptr},
+        {"shift-jis.csv", "SHIFT_JIS", "Japanese (Shift-JIS)", nullptr},
+        {"euc-jp.csv", "EUC-JP", "Japanese (EUC-JP)", nullptr},
+        {"gb18030.csv", "GB18030", "Chinese (GB18030)", nullptr},
+        {"big5.csv", "BIG5", "Chinese Traditional (Big5)", nullptr},
+        {"euc-tw.csv", "EUC-TW", "Chinese Traditional (EUC-TW)", nullptr},
+        {"euc-kr.csv", "EUC-KR", "Korean (EUC-KR)", nullptr},
+        {"one-record-ko.csv", "EUC-KR", "Korean (EUC-KR)", nullptr},
+    };
+    QSet<QString> stored;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = testsupport::sourcePath(QString("tests/data/guests/") + c.file);
+        QProcess iconv;
+        iconv.start("iconv", {"-f", c.iconv, "-t", "UTF-8", path});
+        ASSERT_TRUE(iconv.waitForFinished()) << "iconv (glibc) reads the file as written";
+        QStringList lines = QString::fromUtf8(iconv.readAllStandardOutput())
+                                .normalized(QString::NormalizationForm_C)
+                                .split(QRegularExpression("\\r\\n|\\r|\\n"), Qt::SkipEmptyParts);
+        const QChar sep = lines[0].contains(';') ? ';' : ',';
+        const QStringList names = lines.takeFirst().split(sep);
+        QStringList written;
+        for (const QString& line : lines) {
+            const QStringList v = line.split(sep);
+            written << QStringList{v[names.indexOf("Party Name")], v[names.indexOf("First Name")],
+                                   v[names.indexOf("Last Name")], v[names.indexOf("City")]}
+                           .join('|');
+        }
+        frmImportData& w = open();
+        choose(path);
+        EXPECT_EQ(w.cmbCharset->currentText(), c.proposed);
+        if (c.chosen)
+            pickCharset(c.chosen);
+        stored << w.cmbCharset->currentText();
+        EXPECT_EQ(importLinked({"Party Name", "First Name", "Last Name", "City"},
+                               "GUEST_PARTYNAME, SUBGUEST_FNAME, SUBGUEST_LNAME, GUEST_CITY"),
+                  written);
+    }
+    for (const csv::Charset& set : csv::charsets())
+        EXPECT_TRUE(stored.contains(set.caption) || QLatin1String(set.caption) == "Unicode") << set.caption;
+}
+
+// A plain file with one name in another set far down: proposed in that set,
+// and before anything is linked that record shows among the first five.
+TEST_F(ImportWindow, ALateAccentedNameDecidesTheSetAndIsShown)
+{
+    QByteArray bytes = "Party Name,First Name,Last Name,City\r\n";
+    for (int i = 1; i <= 60000; ++i)
+        bytes += i == 50000 ? QByteArray("Rodzina W\xF3jcik,Ma\xB3gorzata,W\xF3jcik,Gda\xF1sk\r\n")
+                            : QString("Party %1,Pat,Guest%1,Springfield\r\n").arg(i).toLatin1();
+    frmImportData& w = open();
+    choose(writeFile("plain.csv", bytes));
+    EXPECT_EQ(w.cmbCharset->currentText(), "Central European (Windows-1250)");
+    const QAbstractItemModel* shown = w.grdPreview->model();
+    ASSERT_EQ(shown->rowCount(), 6);
+    EXPECT_EQ(shown->headerData(5, Qt::Vertical).toInt(), 50000);
+    EXPECT_EQ(shown->index(5, 1).data().toString(), QString::fromUtf8("Małgorzata"));
+    EXPECT_EQ(shown->headerData(1, Qt::Horizontal).toString(), "First Name");
+}
+
+// Linked in a set that reads the file wrongly, then the file's own set:
+// the links stay and show their values as now read, and Import stores
+// them; Select File then Cancel changes nothing.
+TEST_F(ImportWindow, LinksStayAcrossAChangeOfSetAndACancelledChoice)
+{
+    frmImportData& w = open();
+    choose(testsupport::sourcePath("tests/data/guests/iso-8859-10.csv"));
+    click(w.Command2);
+    link(w.lstSource->item(0)->text(), "Party Name");
+    link(w.lstSource->item(w.lstSource->count() - 1)->text(), "City");
+    pickCharset("Nordic (ISO-8859-10)");
+    EXPECT_EQ(entries(w.lstLink), (QStringList{QString::fromUtf8("Čuđá=Party Name"), QString::fromUtf8("Kárášjohka=City")}));
+    EXPECT_EQ(entries(w.lstSource), (QStringList{QString::fromUtf8("Niillas"), QString::fromUtf8("Čuđá")}));
+    EXPECT_FALSE(entries(w.lstTarget).contains("City"));
+    messages.msgs->shown.clear();
+    dialogs.dialogs->files << QString();
+    click(w.Command1);
+    EXPECT_TRUE(shownMessages().isEmpty());
+    EXPECT_EQ(w.cmbCharset->currentText(), "Nordic (ISO-8859-10)");
+    EXPECT_EQ(entries(w.lstLink).size(), 2);
+    import();
+    EXPECT_EQ(rows("SELECT GUEST_PARTYNAME || '|' || GUEST_CITY FROM GUEST ORDER BY GUEST_ID"),
+              (QStringList{QString::fromUtf8("Ŋuolja|Guovdageaidnu"), QString::fromUtf8("Čuđá|Kárášjohka"),
+                           QString::fromUtf8("Ođđasat|Ohcejohka")}));
 }
 
 TEST_F(ImportWindow, LinksAndBreaks)
@@ -542,8 +686,8 @@ TEST_F(ImportWindow, ImportsEveryRecordAsAPartyAndMerges)
 TEST_F(ImportWindow, WithoutHeaderOrLinks)
 {
     // No header: the first line comes last; a name made of one name has no
-    // blank; no links: every record is a party without a name, and parties
-    // without a name are never merged.
+    // blank; a record with neither name is a party without a name, and
+    // parties without a name are never merged.
     frmImportData& w = open();
     click(w.Option1[1]);
     choose(writeFile("plain.csv", "Ito,Ken\r\nLee,Mia\r\nDiaz,Luis\r\n,Ann\r\nKato,\r\n"));
@@ -553,14 +697,13 @@ TEST_F(ImportWindow, WithoutHeaderOrLinks)
     EXPECT_EQ(shownMessages().last(), "Successfully added 5 records.");
     EXPECT_EQ(parties(), (QStringList{"Mia Lee", "Luis Diaz", "Ann", "Kato", "Ken Ito"}));
 
+    // Nothing linked would store empty parties: refused, saying so.
     open();
     choose(writeFile("h.csv", "\"Party Name\"\r\nA\r\nB\r\n"));
     import();
-    EXPECT_EQ(shownMessages().last(), "Successfully added 2 records.");
-    EXPECT_EQ(count("SELECT count(*) FROM SUBGUEST s JOIN GUEST g ON g.GUEST_ID = s.GUEST_ID "
-                    "WHERE g.GUEST_PARTYNAME = '' AND s.SUBGUEST_FNAME = '' AND s.SUBGUEST_EMAIL = ''"),
-              2);
-    EXPECT_EQ(count("SELECT count(*) FROM GUEST WHERE GUEST_PARTYNAME = ''"), 2);
+    EXPECT_EQ(shownMessages().last(), "No Source Content is linked to a Guest Field, so nothing of the records would "
+                                      "be stored.  Link the fields to import, then press Import.");
+    EXPECT_EQ(count("SELECT count(*) FROM GUEST"), 5);
 }
 
 TEST_F(ImportWindow, NoToTheQuestionChangesNothing)
@@ -659,8 +802,10 @@ TEST(GuestFile, FindsATitleAboveTheHeader)
         {"Wedding guest list 2027,,\r\nParty Name,First Name,x\r\nLee,Mia,1\r\n", 1},
         {"Guest list\r\nPrinted 3/1/2027\r\n,,\r\nName,Home Phone\r\nLee,555\r\n", 2},
         {"Party Name,First Name\r\nLee,Mia\r\n", 0},
-        // A title above a header that does not look like one stays a line.
-        {"Guest list,,\r\nName,Street\r\nLee,Elm St\r\n", 0},
+        {"Guest list,,\r\nName,Street\r\nLee,Elm St\r\n", 1},
+        {"Lista de convidados,,\r\nNome,Rua\r\nAna,Rua A 1\r\n", 1},
+        // A title above a line that does not look like a header stays a line.
+        {"Guest list,,\r\nLee,Elm St 1\r\nKim,Oak St 2\r\n", 0},
         // Records of one value: no title, whatever follows.
         {"Lee,,\r\nKim,Yu,cell\r\n", 0},
         {"Lee\r\nKim\r\nIto\r\nOno\r\nAbe\r\nSato\r\nFirst Name,Last Name\r\n", 0},

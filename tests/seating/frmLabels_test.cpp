@@ -204,6 +204,30 @@ TEST_F(LabelsTest, OffsetsMoveTheLabelsByOnePointAStep)
     }
 }
 
+// Each line is set by its own direction: one in Hebrew or Arabic ends at
+// the label's right edge (as far from it as the left one keeps from the
+// left edge), in the preview and on paper.
+TEST_F(LabelsTest, RightToLeftLinesEndAtTheRightEdgeOfTheirLabel)
+{
+    addressed(QString::fromUtf8("משפחת כהן"), QString::fromUtf8("רחוב הרצל 5"), QVariant(),
+              QString::fromUtf8("تل أبيب"), "", "6100000");
+    person(db().lastInsertId(), "David", "Cohen", {ev});
+    open();
+    print();
+    // In inches, from the corner.
+    const auto rightEnd = [](const Drawn& d, double dpi) {
+        return (d.deviceAt.x() + printing::textWidth(d.font, dpi, d.text)) * d.at.x() / d.deviceAt.x();
+    };
+    for (const auto& [texts, dpi] : {std::pair{f().Picture1->drawn().pages()[0].texts(), f().Picture1->drawn().dpiY()},
+                                     std::pair{jobs().last().surface->pages()[0].texts(), 600.0}}) {
+        ASSERT_EQ(texts.size(), 3);
+        for (const Drawn& d : texts) {
+            SCOPED_TRACE(d.text.toStdString());
+            EXPECT_NEAR(rightEnd(d, dpi), kSide + kAcross - kOffset, 0.01);
+        }
+    }
+}
+
 TEST_F(LabelsTest, ThePreviewShadesTheMarginsAndDrawsTheGridOverTheLabels)
 {
     invitedParties(ev, 2);

@@ -71,6 +71,30 @@ TEST_F(PlacardTest, ACardAt600DotsPerInchStandsAsTheWorkedExample)
     EXPECT_EQ(name.color, QColor(Qt::black));
 }
 
+// Each line is set across the face by its own direction: a Hebrew name
+// ends at the face's right edge, and on the turned half at its left one.
+TEST_F(PlacardTest, RightToLeftLinesEndAtTheFarEdgeOfTheFace)
+{
+    const qint64 ev = event("Reception");
+    const qint64 head = table(ev, QString::fromUtf8("שולחן הכלה"));
+    const qint64 g = party("Cohen");
+    seat(head, person(g, QString::fromUtf8("דוד"), QString::fromUtf8("כהן"), {ev}), 0);
+    seat(head, person(g, "Ann", "Adams", {ev}), 1);
+    open();
+    print();
+    const QVector<Drawn> texts = jobs()[0].surface->pages()[0].texts();
+    ASSERT_EQ(texts.size(), 6);
+    for (const Drawn& d : texts) {
+        SCOPED_TRACE(describe(d).toStdString());
+        // The face runs from 600 to 4500 of a Letter page's 5100 dots.
+        const double w = printing::textWidth(d.font, 600, d.text);
+        const double left = d.turned ? d.deviceAt.x() - w : d.deviceAt.x();
+        // Read upside down, the turned half's start is the page's right.
+        const bool againstLeft = d.text.isRightToLeft() == d.turned;
+        EXPECT_NEAR(againstLeft ? left : left + w, againstLeft ? 600 : 4500, 2);
+    }
+}
+
 TEST_F(PlacardTest, EachCopyIsAJobWithAPagePerTableInTheDatabasesOrder)
 {
     const qint64 ev = event("Reception");

@@ -6,6 +6,7 @@
 
 #include "support/fixture.h"
 
+#include "platform/files.h"
 #include "records/cascade.h"
 #include "records/modSynchro.h"
 #include "records/synchro.h"
@@ -108,6 +109,7 @@ protected:
     void TearDown() override
     {
         modSynchro::setClock(nullptr);
+        files::setSyncing(true);
         modQVDatabase::gConn.Close();
         Base::TearDown();
     }
@@ -136,6 +138,7 @@ protected:
         current = &c;
         if (!flushed)
             db().Execute("PRAGMA synchronous = OFF");
+        files::setSyncing(flushed);
     }
     ado::Connection& db() { return modQVDatabase::gConn; }
 

@@ -248,6 +248,34 @@ TEST_F(PreviewTest, PrintedOnOtherPaperThePagesAreLaidOutForItAndShown)
     EXPECT_EQ(surface->pageCount(), letterPages);
 }
 
+// Printed to a file, a report takes the paper of the user's region: Letter
+// in the Americas that use it, A4 in Brazil, Spain and Germany.
+TEST_F(PreviewTest, PrintedToAFileAReportTakesTheRegionsPaper)
+{
+    ui::ScriptedDialogsGuard dialogs;
+    QTemporaryDir dir;
+    const struct {
+        const char* locale;
+        const char* points;   // as pdfinfo reads the page size
+    } cases[] = {{"en_US", "612 x 792 pts"}, {"en_CA", "612 x 792 pts"}, {"es_MX", "612 x 792 pts"},
+                 {"pt_BR", "595 x 842 pts"}, {"es_ES", "595 x 842 pts"}, {"de_DE", "595 x 842 pts"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        QLocale::setDefault(QLocale(c.locale));
+        frmPreview::instance().Unload();
+        report::PrintGridReport(*grid, *main, views::DataMode::Expenses);
+        const QString file = dir.filePath(QString(c.locale) + ".pdf");
+        dialogs.dialogs->printAnswers = {true};
+        dialogs.dialogs->printToPdf = file;
+        EXPECT_TRUE(frmPreview::instance().gridPreview->print());
+        const QString info = testsupport::pdfInfo(file);
+        if (info.isNull())
+            break;  // poppler's pdfinfo is not at hand
+        EXPECT_TRUE(info.contains(c.points)) << info.toStdString();
+    }
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
 // A print to a file is written whole or not at all: Cancel pressed in its
 // progress, a folder that cannot be written and a full disk (a file-size
 // limit, in a child process) leave no file but the one there before, and a
@@ -272,7 +300,7 @@ TEST_F(PreviewTest, APrintToAFileIsWrittenWholeOrNotAtAll)
     };
     const auto left = [&] { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); };
     const auto notWritten = [](const QString& file) {
-        return QString("^The print could not be written to the file %1: .+\\.  No file was saved there")
+        return QString("^The print could not be written to the file %1")
             .arg(QRegularExpression::escape(QDir::toNativeSeparators(file)));
     };
     const struct {
@@ -282,7 +310,10 @@ TEST_F(PreviewTest, APrintToAFileIsWrittenWholeOrNotAtAll)
         QString says;   // a pattern; none for a print cancelled
     } cases[] = {
         {"cancelled at its second page", earlier.fileName(), 2, QString()},
+        {"cancelled while its last page is drawn", earlier.fileName(), surface->pageCount(), QString()},
         {"a folder not there", dir.filePath("gone/report.pdf"), 0, notWritten(dir.filePath("gone/report.pdf"))},
+        // Never put in place of a device, also by the superuser.
+        {"a device", "/dev/null", 0, notWritten("/dev/null") + ": it is a device"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
