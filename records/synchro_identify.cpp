@@ -112,7 +112,7 @@ void identify(ado::Connection& conn, Plan& p, const Question& ask)
     // Whether the replica carries all the sender did since what this copy
     // holds of it.
     const auto holds = [&](const Line& held) {
-        return !p.base || held.marks.indexOf(*p.base) >= 0 && held.marks.indexOf(*p.base) < held.common(p.line);
+        return !p.base || (held.marks.indexOf(*p.base) >= 0 && held.marks.indexOf(*p.base) < held.common(p.line));
     };
 
     // The sender took changes from a copy whose line this copy's does not

@@ -531,7 +531,7 @@ private:
     sqlite3* db_;
     const Plan& p_;
     QString table_;
-    const QVector<Column>& cols_;
+    const QVector<Column> cols_;
     QSet<qint64> senderNumbers_;
     QHash<int, QString> parents_;
     Statement received_, local_, theirRow_, ourRow_, take_, older_, parent_;
