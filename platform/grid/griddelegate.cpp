@@ -126,6 +126,13 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, cons
 
 bool GridDelegate::eventFilter(QObject* watched, QEvent* event)
 {
+    // The wheel never changes what is being typed in a cell (a drop-down
+    // would choose the entry next to it): it goes on to the grid, which
+    // scrolls.
+    if (event->type() == QEvent::Wheel) {
+        event->ignore();
+        return true;
+    }
     // The combo box would choose the entry next to the stored value and drop
     // the typing; the grid stores what was typed and moves the row.
     auto* box = qobject_cast<QComboBox*>(watched);

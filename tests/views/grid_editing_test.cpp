@@ -383,3 +383,59 @@ TEST_F(GridEditingTest, DownAfterARegroupingEditGoesToTheRowBelowTheEditedRecord
         EXPECT_EQ(g().rowKind(r) == grid::RowKind::GroupHeader ? g().groupHeaderText(r) : g().text(r, 4), then) << party;
     }
 }
+
+// The wheel turned over a cell being typed in never changes the typing (a
+// drop-down would choose the entry next to its value): whatever the kind of
+// cell, what was typed is stored.
+TEST_F(GridEditingTest, TheWheelOverACellBeingTypedInLeavesTheTyping)
+{
+    db().Execute("INSERT INTO TASKS (TASK_NAME, TASK_DUEDATE, TASK_PRIORITY) VALUES "
+                 "('Book the hall', '2027-01-01 00:00:00', 'Medium')");
+    db().Execute("INSERT INTO BUDGET (BUDGET_NAME, BUDGET_AMT) VALUES ('Flowers', 100)");
+    db().Execute("INSERT INTO EVENT (EVENT_ID, EVENT_NAME) VALUES (1, 'Reception')");
+    db().Execute("INSERT INTO EVENT_FOOD (EVENT_ID, EVENT_FOOD_TEXT) VALUES (1, 'Beef'), (1, 'Fish')");
+    db().Execute("INSERT INTO GUEST (GUEST_ID, GUEST_PARTYNAME) VALUES (1, 'Lee')");
+    db().Execute("INSERT INTO SUBGUEST (SUBGUEST_ID, GUEST_ID, SUBGUEST_FNAME) VALUES (1, 1, 'Ann')");
+    db().Execute("INSERT INTO INVITE (EVENT_ID, SUBGUEST_ID, EVENT_FOOD) VALUES (1, 1, 'Beef')");
+    const struct {
+        const char* mode;
+        const char* view;
+        const char* column;
+        const char* typed;
+        const char* stored;  // what the column then holds
+        const char* sql;
+    } cases[] = {
+        {"TASKMODE", "ALLTASKS", "Priority", "Urgent", "Urgent", "SELECT TASK_PRIORITY FROM TASKS"},
+        {"TASKMODE", "ALLTASKS", "Due Date", "9/14/2027", "2027-09-14 00:00:00", "SELECT TASK_DUEDATE FROM TASKS"},
+        {"BUDGETMODE", "BUDGET", "Amount", "125.5", "125.5", "SELECT BUDGET_AMT FROM BUDGET"},
+        {"RSVPMODE", "RSVPMODE", "Food", "Vegan", "Vegan", "SELECT EVENT_FOOD FROM INVITE"},
+        // A check box holds no typing: the wheel leaves it as it was.
+        {"TASKMODE", "ALLTASKS", "Done", nullptr, "0", "SELECT TASK_COMPLETE FROM TASKS"},
+    };
+    m().widget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m().widget()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        click(c.mode);
+        click(c.view);
+        int row = 1;
+        while (row < g().rowCount() && g().rowKind(row) != grid::RowKind::Record)
+            ++row;
+        const int column = g().columnByCaption(c.column);
+        testsupport::clickCell(&g(), row, c.typed ? column : g().columnByCaption("Task"));
+        QWidget* under = g().tableView()->viewport();
+        if (c.typed) {
+            QTest::keyClicks(g().tableView(), QString(c.typed).left(1));
+            under = testsupport::openCellEditor(g());
+            ASSERT_TRUE(under);
+            testsupport::keyClicks(under, QString(c.typed).mid(1));
+        }
+        const QPoint at = c.typed ? under->rect().center() : under->mapFrom(&g(), g().cellCenter(row, column));
+        for (const int notches : {-1, -1, 1})
+            testsupport::wheel(under, at, notches);
+        QTest::keyClick(c.typed ? under : g().tableView(), Qt::Key_Return);
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(stored(c.sql), c.stored);
+    }
+}
