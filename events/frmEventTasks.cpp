@@ -111,7 +111,7 @@ void frmEventTasks::fillAssignees(bool keepText)
 
 void frmEventTasks::FillEvents(bool keepText)
 {
-    editing::fillListFrom(cmbEvent, "SELECT STDEVENT_TEXT FROM STDEVENT ORDER BY STDEVENT_TEXT", keepText,
+    editing::fillListFrom(cmbEvent, "SELECT STDEVENT_TEXT FROM STDEVENT ORDER BY STDEVENT_TEXT COLLATE LOCALE", keepText,
                           {"No Event"});
 }
 

@@ -130,8 +130,8 @@ void frmGift::GetStores()
 
 void frmGift::GetGuests()
 {
-    money::fillNameBox(Combo1[2], "SELECT SUBGUEST_FNAME, SUBGUEST_LNAME FROM SUBGUEST ORDER BY SUBGUEST_LNAME, "
-                                  "SUBGUEST_FNAME");
+    money::fillNameBox(Combo1[2], "SELECT SUBGUEST_FNAME, SUBGUEST_LNAME FROM SUBGUEST ORDER BY SUBGUEST_LNAME COLLATE LOCALE, "
+                                  "SUBGUEST_FNAME COLLATE LOCALE");
 }
 
 void frmGift::ClearFields()

@@ -59,10 +59,11 @@ TEST_F(LargeGridTest, ThousandsOfRecordsGroupByExactValueInOrder)
         QVariantList inserted;   // in turn, until 3,000 records
         QVariantList groups;     // the header values, in order (invalid: the empty group)
     } cases[] = {
-        // Empty and missing are one group; names differing in case are two, side by side.
+        // Empty and missing are one group; names differing in case are two,
+        // side by side; the user's language orders them (the US here).
         {"EXPENSE_EVENT",
          {"zoë", QVariant(), "Zoë", "", "Ångström", kLongName, kLongName.toLower(), "Apple", "apple", "Zoe"},
-         {QVariant(), "Apple", "apple", "Zoe", "Zoë", "zoë", "Ångström", kLongName, kLongName.toLower()}},
+         {QVariant(), "Ångström", "Apple", "apple", kLongName, kLongName.toLower(), "Zoe", "Zoë", "zoë"}},
         // Numbers by value, not by their text.
         {"EXPENSE_AMTPAID", {100.0, 9.5, QVariant(), 10.0, 1000000.0}, {QVariant(), 9.5, 10.0, 100.0, 1000000.0}},
         // Dates by day, not by M/d/yyyy text.

@@ -439,3 +439,41 @@ TEST_F(GridEditingTest, TheWheelOverACellBeingTypedInLeavesTheTyping)
         EXPECT_EQ(stored(c.sql), c.stored);
     }
 }
+
+// Parties and the people of a party stand in the order of the user's
+// language: accented letters where that language puts them, a Turkish
+// dotless I before the dotted one.
+TEST_F(GridEditingTest, GroupsAndNamesStandInTheOrderOfTheUsersLanguage)
+{
+    const QStringList parties = {"Zimmer", "Öztürk", "Ünal", "Élodie", "Åberg", "Irmak", "İnci", "Ozan"};
+    for (int i = 0; i < parties.size(); ++i) {
+        db().Execute("INSERT INTO GUEST (GUEST_ID, GUEST_PARTYNAME) VALUES (?, ?)", {i + 1, parties[i]});
+        db().Execute("INSERT INTO SUBGUEST (GUEST_ID, SUBGUEST_FNAME) VALUES (?, ?)", {i + 1, parties[i]});
+    }
+    for (const char* first : {"Zoe", "ılgın", "Åsa", "İpek"})
+        db().Execute("INSERT INTO SUBGUEST (GUEST_ID, SUBGUEST_FNAME) VALUES (1, ?)", {QString::fromUtf8(first)});
+    const struct {
+        const char* locale;
+        const char* parties;
+        const char* zimmers;  // the people of the party Zimmer
+    } cases[] = {
+        {"de_DE", "Åberg Élodie İnci Irmak Ozan Öztürk Ünal Zimmer", "Åsa İpek ılgın Zimmer Zoe"},
+        {"sv_SE", "Élodie İnci Irmak Ozan Ünal Zimmer Åberg Öztürk", "İpek ılgın Zimmer Zoe Åsa"},
+        {"tr_TR", "Åberg Élodie Irmak İnci Ozan Öztürk Ünal Zimmer", "Åsa ılgın İpek Zimmer Zoe"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        QLocale::setDefault(QLocale(c.locale));
+        click("GUESTMODE");
+        QStringList groups, zimmers;
+        for (int r = 1; r <= g().rowCount(); ++r) {
+            if (g().rowKind(r) == grid::RowKind::GroupHeader)
+                groups << g().text(r, 3);
+            else if (g().text(r, 3) == "Zimmer")
+                zimmers << g().text(r, 4);
+        }
+        EXPECT_EQ(groups.join(' '), QString::fromUtf8(c.parties));
+        EXPECT_EQ(zimmers.join(' '), QString::fromUtf8(c.zimmers));
+    }
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
