@@ -2,6 +2,8 @@
 
 #include "platform/ado/ignoring.h"
 #include "platform/grid/gridex.h"
+#include "platform/ui/messages.h"
+#include "records/editing.h"
 
 #include <QEvent>
 #include <QPointer>
@@ -129,6 +131,10 @@ frmPreview* previewOver(QWidget& caller, const QString& docName)
 
 void ShowGridPreview(grid::GridEX& grid, QWidget& caller, int marginTwips, const QString& header, ComesBack back)
 {
+    if (!grid.rowsRead()) {
+        ui::MsgBox(editing::kPrintUnread, ui::vbExclamation | ui::vbOKOnly, QString(), &caller);
+        return;
+    }
     grid.setPageMargins(marginTwips, marginTwips);
     frmPreview* f = previewOver(caller, QString());
     if (!f)

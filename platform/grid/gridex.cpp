@@ -253,6 +253,7 @@ void GridEX::bind(ado::RecordsetPtr rs)
         QObject::disconnect(rs_.get(), nullptr, this, nullptr);
     const bool same = rs_ == rs;
     rs_ = std::move(rs);
+    rowsRead_ = true;
 
     QStringList names;
     if (rs_ && rs_->isOpen())
@@ -277,6 +278,7 @@ void GridEX::bind(ado::RecordsetPtr rs)
         amountsCache_.clear();
     if (rs_ && !same) {
         connect(rs_.get(), &ado::Recordset::reset, this, [this] {
+            rowsRead_ = true;
             amountsCache_.clear();
             rebuild();
         });

@@ -140,6 +140,12 @@ public:
     // names keeps every column setting; another field set resets them.
     void bind(ado::RecordsetPtr rs);
     ado::RecordsetPtr recordset() const { return rs_; }
+    // Whether the rows shown are the rows as read: not when the recordset
+    // bound could not be opened, nor when a read again failed and left the
+    // rows of before (setRowsUnread). A grid bound to nothing has nothing
+    // to read. Reports print only rows that were read.
+    bool rowsRead() const { return !rs_ || (rowsRead_ && rs_->isOpen()); }
+    void setRowsUnread() { rowsRead_ = false; }
 
     // --- layout and grid-wide settings
     void setGridLayout(Layout layout);
@@ -367,6 +373,7 @@ private:
     QPoint toViewport(const QPoint& pos) const;
 
     ado::RecordsetPtr rs_;
+    bool rowsRead_ = true;
     QStringList fields_;
     QVector<ColumnSettings> cols_;
     int groupColumn_ = 0;

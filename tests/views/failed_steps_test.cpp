@@ -10,14 +10,17 @@
 
 #include "app/frmMain.h"
 #include "events/frmEventInfo.h"
+#include "platform/ui/dialogs.h"
 #include "platform/calendar/dayplanner.h"
 #include "platform/calendar/monthcalendar.h"
 #include "platform/navbar/explorerbar.h"
 #include "records/notices.h"
 #include "views/calendar_view.h"
+#include "views/frmPreview.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabBar>
 
 #include <functional>
@@ -175,4 +178,74 @@ TEST_F(FailedStepsTest, AListAnotherProgramHoldsSaysSoAndKeepsTheRowsItShowed)
     EXPECT_EQ(messages.msgs->texts(), QStringList{told});
     EXPECT_EQ(f.GridEX1->rowCount(), shown);
     EXPECT_EQ(lastRow(), last);
+}
+
+// A print of rows that could not be read says so and prints nothing, never
+// a report of a wedding without rows: a view's report (also of rows kept
+// from before a read failed), the day and the month, an event's list,
+// address labels and place cards.
+TEST_F(FailedStepsTest, APrintOfRowsThatCouldNotBeReadSaysSoAndPrintsNothing)
+{
+    ui::ScriptedDialogsGuard dialogs;
+    db().Execute("INSERT INTO EVENT (EVENT_ID, EVENT_NAME, EVENT_HASMUSIC) VALUES (7, 'Reception', 1)");
+    db().Execute("INSERT INTO EVENT_MUSIC (EVENT_ID, EVENT_MUSIC_TITLE) VALUES (7, 'First dance')");
+    db().Execute("INSERT INTO GUEST (GUEST_ID, GUEST_PARTYNAME, GUEST_ADDRESS1) VALUES (1, 'Lee', '1 Main St')");
+    db().Execute("INSERT INTO SUBGUEST (SUBGUEST_ID, GUEST_ID, SUBGUEST_FNAME) VALUES (1, 1, 'Ann')");
+    db().Execute("INSERT INTO INVITE (EVENT_ID, SUBGUEST_ID) VALUES (7, 1)");
+    db().Execute("INSERT INTO TABLES (TABLE_ID, EVENT_ID, TABLE_NAME) VALUES (1, 7, 'Head')");
+    for (int i = 0; i < 9; ++i)
+        db().Execute("INSERT INTO TASKS (TASK_NAME) VALUES ('Task')");
+    const auto clickPrint = [](const char* form) {
+        return [form](ui::FormBase& f) { QTest::mouseClick(f.widget()->findChild<QPushButton*>("cmdPrint"), Qt::LeftButton); };
+    };
+    modal.modal->on("frmLabels", clickPrint("frmLabels"));
+    modal.modal->on("frmPlacard", clickPrint("frmPlacard"));
+    frmEventInfo& editor = frmEventInfo::instance();
+    const struct {
+        const char* what;
+        std::function<void()> before;  // done while the file is free
+        std::function<void()> print;   // done while another program holds it
+    } cases[] = {
+        {"the task view's report", [] {}, [&] {
+             clickBar("TASKMODE");
+             clickBar("TASKREPORT");
+         }},
+        {"a report of rows kept from before", [&] { clickBar("GUESTMODE"); }, [&] {
+             emit records::notices().rowsChanged(records::MainList::People);
+             clickBar("GUESTREPORT");
+         }},
+        {"the day", [] {}, [&] {
+             clickBar("CALENDARMODE");
+             clickBar("PRINTTODAY");
+         }},
+        {"the month", [&] { clickBar("CALENDARMODE"); }, [&] {
+             clickBar("MONTHVIEW");
+             clickBar("PRINTMONTH");
+         }},
+        {"an event's music", [&] {
+             clickBar("EVENTMODE");
+             testsupport::clickCell(m().GridEX1, 1, 2);
+             clickBar("MODIFYEVENT");
+         }, [&] {
+             testsupport::clickTab(editor.TabStrip1, "Music");
+             QTest::mouseClick(editor.lists[events::Music].cmdPrint, Qt::LeftButton);
+         }},
+        {"address labels", [&] { clickBar("RSVPMODE"); }, [&] { clickBar("LABELS"); }},
+        {"place cards", [&] { clickBar("RSVPMODE"); }, [&] { clickBar("PLACARDS"); }},
+    };
+    db().setBusyTimeout(1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.before();
+        messages.msgs->shown.clear();
+        {
+            testsupport::OtherProgramsLock lock(db().path(), "BEGIN EXCLUSIVE");
+            c.print();
+        }
+        EXPECT_EQ(messages.msgs->texts().value(messages.msgs->texts().size() - 1), editing::kPrintUnread);
+        EXPECT_FALSE(frmPreview::instance().isLoaded());
+        EXPECT_EQ(dialogs.dialogs->printRequests, 0);
+        EXPECT_TRUE(m().widget()->isVisible());
+        editor.Unload();
+    }
 }
