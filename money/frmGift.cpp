@@ -69,6 +69,7 @@ void frmGift::createControls()
     Image1->setGeometry(rect(1500, 690, 4680, 2700));
 
     cmdSave = makeButton(w, "cmdSave", "Save", rect(4020, 4140, 1140, 375), [this] { cmdSave_Click(); });
+    editing::saveOnReturn(cmdSave);
     cmdCancel = makeButton(w, "cmdCancel", "Cancel", rect(5340, 4140, 1140, 375), [this] { cmdCancel_Click(); });
     editing::chainTabOrder(
         {Text1[0], Combo1[0], Combo1[1], cmdAddStore, Text1[1], Combo1[2], cmdFind, cmdSave, cmdCancel});

@@ -794,6 +794,8 @@ QPushButton* makeButton(QWidget* parent, const QString& name, const QString& cap
     return b;
 }
 
+void saveOnReturn(QPushButton* save) { save->setDefault(true); }
+
 QListWidget* makeList(QWidget* parent, const QString& name, const QRect& at, bool multiSelect)
 {
     auto* l = new QListWidget(parent);

@@ -327,6 +327,9 @@ QWidget* makeTextBox(QWidget* parent, const QString& name, bool multiLine, const
 QComboBox* makeListBox(QWidget* parent, const QString& name, const QRect& at);
 QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption, const QRect& at,
                         std::function<void()> onClick);
+// Return presses the window's Save (or OK) button from any box that does
+// not take Return itself (a note, a grid).
+void saveOnReturn(QPushButton* save);
 // A list keeps its entries in the order they were added; it takes one
 // selected entry, or with multiSelect each click selects or deselects one.
 QListWidget* makeList(QWidget* parent, const QString& name, const QRect& at, bool multiSelect = false);

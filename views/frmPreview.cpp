@@ -6,6 +6,7 @@
 #include "records/editing.h"
 
 #include <QEvent>
+#include <QShortcut>
 #include <QPointer>
 
 namespace {
@@ -35,6 +36,9 @@ void frmPreview::createControls()
     w->setWindowTitle(QStringLiteral("Print Preview"));
     gridPreview = new report::GridPreview(w);
     QObject::connect(gridPreview, &report::GridPreview::Close, w, [this] { gridPreview_Close(); });
+    // Escape closes the preview, as its Close button does.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), w);
+    QObject::connect(escape, &QShortcut::activated, w, [this] { ui::guarded([this] { gridPreview_Close(); }); });
     QObject::connect(gridPreview, &report::GridPreview::PrinterSetup, w,
                      [this](report::PrinterSetupArgs* a) { gridPreview_PrinterSetup(a); });
     w->installEventFilter(new ResizeWatcher(this, w));

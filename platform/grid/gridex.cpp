@@ -200,7 +200,8 @@ GridEX::GridEX(QWidget* parent) : QWidget(parent)
     lay->setContentsMargins(0, 0, 0, 0);
     lay->addWidget(stack_);
 
-    for (QWidget* w : {table_->viewport(), cards_->viewport(), table_->horizontalHeader()->viewport()})
+    for (QWidget* w : {static_cast<QWidget*>(table_), table_->viewport(), cards_->viewport(),
+                       table_->horizontalHeader()->viewport()})
         w->installEventFilter(this);
     // The spans of header rows follow the screen (see updateSpans).
     connect(table_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { updateSpans(); });

@@ -315,6 +315,9 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Enter ends an edit or opens a row here: it never goes on to press the
+    // default button of the window the grid stands in.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     friend class GridModel;

@@ -17,6 +17,8 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QApplication>
+#include <QTest>
 #include <QToolButton>
 
 #include <csignal>
@@ -108,7 +110,9 @@ TEST_F(PreviewTest, ReportShowsPreviewInPlaceOfTheMainWindowWithItsHeader)
         EXPECT_EQ(m.rightMarginTwips, 1152);
         EXPECT_EQ(f.gridPreview->source(), grid);
         EXPECT_EQ(f.gridPreview->geometry(), QRect(QPoint(0, 0), preview()->size()));
-        f.gridPreview_Close();
+        // Escape closes it, as its Close button does.
+        ASSERT_TRUE(QTest::qWaitForWindowActive(preview()));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : preview(), Qt::Key_Escape);
         EXPECT_FALSE(f.isLoaded());
         EXPECT_TRUE(main->isVisible());
     }
