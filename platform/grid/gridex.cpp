@@ -13,12 +13,15 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QProxyStyle>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace grid {
 
@@ -584,12 +587,24 @@ QString GridEX::text(int row, int column) const
     return s ? formatValue(value(row, column), s->format) : QString();
 }
 
+QString oneLine(QString text)
+{
+    static const QRegularExpression breaks(QStringLiteral(u"\r\n|[\r\n\u2028\u2029]"));
+    return text.replace(breaks, QStringLiteral(" "));
+}
+
 QString GridEX::groupHeaderText(int row) const
 {
     const GridModel::Row* r = model_->row(row - 1);
     if (!r || r->kind != RowKind::GroupHeader || !validColumn(groupColumn_))
         return QString();
-    return QStringLiteral("%1: %2 (%3)").arg(columnCaption(groupColumn_), text(row, groupColumn_)).arg(r->groupSize);
+    // The value on one line; one written right to left is isolated from the
+    // text round it, which so keeps the caption and the count in their places.
+    QString value = oneLine(text(row, groupColumn_));
+    if (std::any_of(value.cbegin(), value.cend(),
+                    [](QChar c) { return c.direction() == QChar::DirR || c.direction() == QChar::DirAL; }))
+        value = QChar(0x2068) + value + QChar(0x2069);
+    return QStringLiteral("%1: %2 (%3)").arg(columnCaption(groupColumn_), value).arg(r->groupSize);
 }
 
 }  // namespace grid

@@ -62,6 +62,12 @@ enum HitArea {
 QString formatValue(const QVariant& v, const QString& format);
 // Pixels a card keeps free around its texts, both sides together.
 constexpr int kCardTextInset = 12;
+// The lines a card shows of one field at most (a street of several lines);
+// the rest of a longer text shows as the field's tooltip.
+constexpr int kCardFieldLines = 4;
+// A text of several lines on one line, its line breaks made blanks (a
+// group header, a card's title).
+QString oneLine(QString text);
 // Pixel sizes of the grid's fonts, and what a header section keeps beside
 // its caption.
 constexpr int kCellFontPixels = 11;

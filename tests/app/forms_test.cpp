@@ -353,3 +353,23 @@ TEST(Dialogs, ProgressShowsForALongTaskOnlyAndCancels)
     p.reset();
     EXPECT_EQ(shownProgress(), nullptr);
 }
+
+// A message opens over its owner when that is on screen, else over the
+// window the user works in, else over the main window: never over a window
+// not shown, which has no place yet (the corner of the screen).
+TEST_F(FormsTest, AMessageOpensOverAWindowOnScreen)
+{
+    QWidget hidden;
+    frmProbe& main = frmProbe::instance();
+    ui::setMainForm(&main);
+    main.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.widget()));
+    EXPECT_EQ(ui::messageParent(main.cmdOK), main.widget());
+    EXPECT_EQ(ui::messageParent(&hidden), main.widget());
+    EXPECT_EQ(ui::messageParent(nullptr), main.widget());
+    main.Hide();
+    QApplication::setActiveWindow(nullptr);
+    EXPECT_EQ(ui::messageParent(&hidden), nullptr);
+    ui::setMainForm(nullptr);
+    main.reset();
+}
