@@ -92,11 +92,11 @@ bool GridEX::eventFilter(QObject* watched, QEvent* event)
         // chosen, as a double-click does.
         const auto* ke = static_cast<QKeyEvent*>(event);
         const int key = ke->key();
-        bool readOnly = (ke->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-        for (int c = 1; c <= columnCount() && readOnly; ++c)
-            readOnly = isColumnHidden(c) || !isColumnEditable(c);
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && readOnly
-            && rowKind(currentRow()) == RowKind::Record) {
+        bool opens = (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)
+                     && (ke->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        for (int c = 1; c <= columnCount() && opens; ++c)
+            opens = isColumnHidden(c) || !isColumnEditable(c);
+        if (opens && rowKind(currentRow()) == RowKind::Record) {
             emit doubleClicked();
             return true;
         }
