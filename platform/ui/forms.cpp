@@ -206,6 +206,8 @@ void scrollContent(QWidget* w)
     auto* area = new QScrollArea;
     area->setObjectName(QStringLiteral("screenFit"));
     area->setFrameShape(QFrame::NoFrame);
+    // Tab goes from control to control, not to the area; the area shows each.
+    area->setFocusPolicy(Qt::NoFocus);
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("screenFitContent"));
     content->setFont(w->font());
