@@ -163,10 +163,13 @@ QVector<ViewDef> buildViews()
         v.title = "Guests";
         v.member = "PeopleRS";
         v.lock = ado::adLockPessimistic;
+        // The grid puts the parties, its groups, in the user's order; the
+        // language orders the people of a party here (for the parties it
+        // would cost a collation for every row).
         v.sql = "SELECT Guest.Guest_ID, SUBGUEST.SUBGUEST_ID, Guest_PartyName as [Party Name], SubGuest_Fname as [First], "
                 "SubGuest_LName as [Last], SubGuest_Title as [Title], GUEST.GUEST_CATEGORY AS [Relationship] "
                 "FROM (GUEST INNER JOIN SUBGUEST ON Guest.GUEST_ID = Subguest.Guest_ID) "
-                "ORDER BY GUEST.GUEST_PARTYNAME COLLATE LOCALE, SUBGUEST.SUBGUEST_FNAME COLLATE LOCALE";
+                "ORDER BY GUEST.GUEST_PARTYNAME, SUBGUEST.SUBGUEST_FNAME COLLATE LOCALE";
         v.lookups = {lookup("ddGuestTypeRS", "Select GUESTTYPE_TEXT FROM GUESTTYPE", 2, "GUESTTYPE_TEXT"),
                      lookup("ddTitleRS", "SELECT TITLE_TEXT FROM TITLES", 3, "TITLE_TEXT")};
         v.layout = 0;
