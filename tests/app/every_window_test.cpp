@@ -83,16 +83,8 @@ protected:
         QCoreApplication::processEvents();
         for (const QString& c : testsupport::clippedTexts(w))
             cut << page + ": " + c;
-        const QRect free = w->screen()->availableGeometry();
-        if (!free.contains(w->frameGeometry()))
-            offScreen << QString("%1: %2x%3 at %4,%5 on %6x%7")
-                             .arg(page)
-                             .arg(w->frameGeometry().width())
-                             .arg(w->frameGeometry().height())
-                             .arg(w->frameGeometry().x())
-                             .arg(w->frameGeometry().y())
-                             .arg(free.width())
-                             .arg(free.height());
+        if (const QRect f = w->frameGeometry(); !w->screen()->availableGeometry().contains(f))
+            offScreen << QString("%1: %2x%3 at %4,%5").arg(page).arg(f.width()).arg(f.height()).arg(f.x()).arg(f.y());
         if (!dir.isEmpty())
             testsupport::snap(w, dir, QString(page).replace('/', '_').replace(' ', '_'));
     }

@@ -354,9 +354,8 @@ TEST(Dialogs, ProgressShowsForALongTaskOnlyAndCancels)
     EXPECT_EQ(shownProgress(), nullptr);
 }
 
-// A message opens over its owner when that is on screen, else over the
-// window the user works in, else over the main window: never over a window
-// not shown, which has no place yet (the corner of the screen).
+// A message opens over a window on screen, never over one not shown yet,
+// which has no place (the corner of the screen).
 TEST_F(FormsTest, AMessageOpensOverAWindowOnScreen)
 {
     QWidget hidden;
@@ -364,11 +363,9 @@ TEST_F(FormsTest, AMessageOpensOverAWindowOnScreen)
     ui::setMainForm(&main);
     main.Show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(main.widget()));
-    EXPECT_EQ(ui::messageParent(main.cmdOK), main.widget());
-    EXPECT_EQ(ui::messageParent(&hidden), main.widget());
-    EXPECT_EQ(ui::messageParent(nullptr), main.widget());
+    for (QWidget* owner : {static_cast<QWidget*>(main.cmdOK), &hidden, static_cast<QWidget*>(nullptr)})
+        EXPECT_EQ(ui::messageParent(owner), main.widget());
     main.Hide();
-    QApplication::setActiveWindow(nullptr);
     EXPECT_EQ(ui::messageParent(&hidden), nullptr);
     ui::setMainForm(nullptr);
     main.reset();

@@ -187,51 +187,47 @@ TEST_F(FailedStepsTest, AListAnotherProgramHoldsSaysSoAndKeepsTheRowsItShowed)
 TEST_F(FailedStepsTest, APrintOfRowsThatCouldNotBeReadSaysSoAndPrintsNothing)
 {
     ui::ScriptedDialogsGuard dialogs;
-    db().Execute("INSERT INTO EVENT (EVENT_ID, EVENT_NAME, EVENT_HASMUSIC) VALUES (7, 'Reception', 1)");
-    db().Execute("INSERT INTO EVENT_MUSIC (EVENT_ID, EVENT_MUSIC_TITLE) VALUES (7, 'First dance')");
-    db().Execute("INSERT INTO GUEST (GUEST_ID, GUEST_PARTYNAME, GUEST_ADDRESS1) VALUES (1, 'Lee', '1 Main St')");
-    db().Execute("INSERT INTO SUBGUEST (SUBGUEST_ID, GUEST_ID, SUBGUEST_FNAME) VALUES (1, 1, 'Ann')");
-    db().Execute("INSERT INTO INVITE (EVENT_ID, SUBGUEST_ID) VALUES (7, 1)");
-    db().Execute("INSERT INTO TABLES (TABLE_ID, EVENT_ID, TABLE_NAME) VALUES (1, 7, 'Head')");
-    for (int i = 0; i < 9; ++i)
-        db().Execute("INSERT INTO TASKS (TASK_NAME) VALUES ('Task')");
-    const auto clickPrint = [](const char* form) {
-        return [form](ui::FormBase& f) { QTest::mouseClick(f.widget()->findChild<QPushButton*>("cmdPrint"), Qt::LeftButton); };
-    };
-    modal.modal->on("frmLabels", clickPrint("frmLabels"));
-    modal.modal->on("frmPlacard", clickPrint("frmPlacard"));
+    for (const char* row : {"EVENT (EVENT_ID, EVENT_HASMUSIC) VALUES (7, 1)", "GUEST (GUEST_ID) VALUES (1)",
+                            "EVENT_MUSIC (EVENT_ID, EVENT_MUSIC_TITLE) VALUES (7, 'First dance')",
+                            "SUBGUEST (SUBGUEST_ID, GUEST_ID) VALUES (1, 1)", "INVITE (EVENT_ID, SUBGUEST_ID) VALUES (7, 1)",
+                            "TABLES (TABLE_ID, EVENT_ID, TABLE_NAME) VALUES (1, 7, 'Head')",
+                            "TASKS (TASK_NAME) VALUES ('Task'), ('Task'), ('Task')"})
+        db().Execute(QString("INSERT INTO ") + row);
+    for (const char* form : {"frmLabels", "frmPlacard"})
+        modal.modal->on(form, [](ui::FormBase& f) {
+            QTest::mouseClick(f.widget()->findChild<QPushButton*>("cmdPrint"), Qt::LeftButton);
+        });
     frmEventInfo& editor = frmEventInfo::instance();
+    const auto bar = [this](QStringList keys) {
+        return [this, keys] {
+            for (const QString& k : keys)
+                clickBar(k);
+        };
+    };
     const struct {
         const char* what;
-        std::function<void()> before;  // done while the file is free
-        std::function<void()> print;   // done while another program holds it
+        std::function<void()> before, print;  // done while the file is free, then while another program holds it
     } cases[] = {
-        {"the task view's report", [] {}, [&] {
-             clickBar("TASKMODE");
-             clickBar("TASKREPORT");
-         }},
-        {"a report of rows kept from before", [&] { clickBar("GUESTMODE"); }, [&] {
+        {"the task view's report", bar({}), bar({"TASKMODE", "TASKREPORT"})},
+        {"a report of rows kept from before", bar({"GUESTMODE"}),
+         [&] {
              emit records::notices().rowsChanged(records::MainList::People);
              clickBar("GUESTREPORT");
          }},
-        {"the day", [] {}, [&] {
-             clickBar("CALENDARMODE");
-             clickBar("PRINTTODAY");
-         }},
-        {"the month", [&] { clickBar("CALENDARMODE"); }, [&] {
-             clickBar("MONTHVIEW");
-             clickBar("PRINTMONTH");
-         }},
-        {"an event's music", [&] {
-             clickBar("EVENTMODE");
+        {"the day", bar({}), bar({"CALENDARMODE", "PRINTTODAY"})},
+        {"the month", bar({"CALENDARMODE"}), bar({"MONTHVIEW", "PRINTMONTH"})},
+        {"an event's music",
+         [&] {
+             bar({"EVENTMODE"})();
              testsupport::clickCell(m().GridEX1, 1, 2);
              clickBar("MODIFYEVENT");
-         }, [&] {
+         },
+         [&] {
              testsupport::clickTab(editor.TabStrip1, "Music");
              QTest::mouseClick(editor.lists[events::Music].cmdPrint, Qt::LeftButton);
          }},
-        {"address labels", [&] { clickBar("RSVPMODE"); }, [&] { clickBar("LABELS"); }},
-        {"place cards", [&] { clickBar("RSVPMODE"); }, [&] { clickBar("PLACARDS"); }},
+        {"address labels", bar({"RSVPMODE"}), bar({"LABELS"})},
+        {"place cards", bar({"RSVPMODE"}), bar({"PLACARDS"})},
     };
     db().setBusyTimeout(1);
     for (const auto& c : cases) {

@@ -389,21 +389,15 @@ TEST_F(GridEditingTest, DownAfterARegroupingEditGoesToTheRowBelowTheEditedRecord
 // cell, what was typed is stored.
 TEST_F(GridEditingTest, TheWheelOverACellBeingTypedInLeavesTheTyping)
 {
-    db().Execute("INSERT INTO TASKS (TASK_NAME, TASK_DUEDATE, TASK_PRIORITY) VALUES "
-                 "('Book the hall', '2027-01-01 00:00:00', 'Medium')");
-    db().Execute("INSERT INTO BUDGET (BUDGET_NAME, BUDGET_AMT) VALUES ('Flowers', 100)");
-    db().Execute("INSERT INTO EVENT (EVENT_ID, EVENT_NAME) VALUES (1, 'Reception')");
-    db().Execute("INSERT INTO EVENT_FOOD (EVENT_ID, EVENT_FOOD_TEXT) VALUES (1, 'Beef'), (1, 'Fish')");
-    db().Execute("INSERT INTO GUEST (GUEST_ID, GUEST_PARTYNAME) VALUES (1, 'Lee')");
-    db().Execute("INSERT INTO SUBGUEST (SUBGUEST_ID, GUEST_ID, SUBGUEST_FNAME) VALUES (1, 1, 'Ann')");
-    db().Execute("INSERT INTO INVITE (EVENT_ID, SUBGUEST_ID, EVENT_FOOD) VALUES (1, 1, 'Beef')");
+    for (const char* row :
+         {"TASKS (TASK_NAME, TASK_DUEDATE, TASK_PRIORITY) VALUES ('Book the hall', '2027-01-01 00:00:00', 'Medium')",
+          "BUDGET (BUDGET_NAME, BUDGET_AMT) VALUES ('Flowers', 100)", "EVENT (EVENT_ID, EVENT_NAME) VALUES (1, 'Party')",
+          "EVENT_FOOD (EVENT_ID, EVENT_FOOD_TEXT) VALUES (1, 'Beef'), (1, 'Fish')", "GUEST (GUEST_ID) VALUES (1)",
+          "SUBGUEST (SUBGUEST_ID, GUEST_ID) VALUES (1, 1)", "INVITE (EVENT_ID, SUBGUEST_ID, EVENT_FOOD) VALUES (1, 1, 'Beef')"})
+        db().Execute(QString("INSERT INTO ") + row);
     const struct {
-        const char* mode;
-        const char* view;
-        const char* column;
-        const char* typed;
-        const char* stored;  // what the column then holds
-        const char* sql;
+        const char *mode, *view, *column, *typed;
+        const char *stored, *sql;  // what the column then holds
     } cases[] = {
         {"TASKMODE", "ALLTASKS", "Priority", "Urgent", "Urgent", "SELECT TASK_PRIORITY FROM TASKS"},
         {"TASKMODE", "ALLTASKS", "Due Date", "9/14/2027", "2027-09-14 00:00:00", "SELECT TASK_DUEDATE FROM TASKS"},
@@ -418,9 +412,7 @@ TEST_F(GridEditingTest, TheWheelOverACellBeingTypedInLeavesTheTyping)
         SCOPED_TRACE(c.column);
         click(c.mode);
         click(c.view);
-        int row = 1;
-        while (row < g().rowCount() && g().rowKind(row) != grid::RowKind::Record)
-            ++row;
+        const int row = g().rowKind(1) == grid::RowKind::Record ? 1 : 2;
         const int column = g().columnByCaption(c.column);
         testsupport::clickCell(&g(), row, c.typed ? column : g().columnByCaption("Task"));
         QWidget* under = g().tableView()->viewport();
@@ -434,8 +426,7 @@ TEST_F(GridEditingTest, TheWheelOverACellBeingTypedInLeavesTheTyping)
         for (const int notches : {-1, -1, 1})
             testsupport::wheel(under, at, notches);
         QTest::keyClick(c.typed ? under : g().tableView(), Qt::Key_Return);
-        for (int i = 0; i < 3; ++i)
-            QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
         EXPECT_EQ(stored(c.sql), c.stored);
     }
 }
@@ -453,9 +444,7 @@ TEST_F(GridEditingTest, GroupsAndNamesStandInTheOrderOfTheUsersLanguage)
     for (const char* first : {"Zoe", "ılgın", "Åsa", "İpek"})
         db().Execute("INSERT INTO SUBGUEST (GUEST_ID, SUBGUEST_FNAME) VALUES (1, ?)", {QString::fromUtf8(first)});
     const struct {
-        const char* locale;
-        const char* parties;
-        const char* zimmers;  // the people of the party Zimmer
+        const char *locale, *parties, *zimmers;  // the people of the party Zimmer
     } cases[] = {
         {"de_DE", "Åberg Élodie İnci Irmak Ozan Öztürk Ünal Zimmer", "Åsa İpek ılgın Zimmer Zoe"},
         {"sv_SE", "Élodie İnci Irmak Ozan Ünal Zimmer Åberg Öztürk", "İpek ılgın Zimmer Zoe Åsa"},
