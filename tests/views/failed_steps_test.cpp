@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QTabBar>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -199,10 +200,7 @@ TEST_F(FailedStepsTest, APrintOfRowsThatCouldNotBeReadSaysSoAndPrintsNothing)
         });
     frmEventInfo& editor = frmEventInfo::instance();
     const auto bar = [this](QStringList keys) {
-        return [this, keys] {
-            for (const QString& k : keys)
-                clickBar(k);
-        };
+        return [this, keys] { std::for_each(keys.begin(), keys.end(), [this](const QString& k) { clickBar(k); }); };
     };
     const struct {
         const char* what;
@@ -218,7 +216,7 @@ TEST_F(FailedStepsTest, APrintOfRowsThatCouldNotBeReadSaysSoAndPrintsNothing)
         {"the month", bar({"CALENDARMODE"}), bar({"MONTHVIEW", "PRINTMONTH"})},
         {"an event's music",
          [&] {
-             bar({"EVENTMODE"})();
+             clickBar("EVENTMODE");
              testsupport::clickCell(m().GridEX1, 1, 2);
              clickBar("MODIFYEVENT");
          },
