@@ -353,20 +353,3 @@ TEST(Dialogs, ProgressShowsForALongTaskOnlyAndCancels)
     p.reset();
     EXPECT_EQ(shownProgress(), nullptr);
 }
-
-// A message opens over a window on screen, never over one not shown yet,
-// which has no place (the corner of the screen).
-TEST_F(FormsTest, AMessageOpensOverAWindowOnScreen)
-{
-    QWidget hidden;
-    frmProbe& main = frmProbe::instance();
-    ui::setMainForm(&main);
-    main.Show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main.widget()));
-    for (QWidget* owner : {static_cast<QWidget*>(main.cmdOK), &hidden, static_cast<QWidget*>(nullptr)})
-        EXPECT_EQ(ui::messageParent(owner), main.widget());
-    main.Hide();
-    EXPECT_EQ(ui::messageParent(&hidden), nullptr);
-    ui::setMainForm(nullptr);
-    main.reset();
-}

@@ -165,6 +165,8 @@ TEST_F(FailedStepsTest, AListAnotherProgramHoldsSaysSoAndKeepsTheRowsItShowed)
         clickBar("GUESTMODE");
         EXPECT_EQ(messages.msgs->texts(), QStringList{told});
         EXPECT_TRUE(f.lblMode->text().endsWith("(could not be read)")) << f.lblMode->text().toStdString();
+        // Told over the main window, never over a window not shown yet (the corner of the screen).
+        EXPECT_EQ(ui::messageParent(std::make_unique<QWidget>().get()), m().widget());
     }
     clickBar("GUESTMODE");
     const int shown = f.GridEX1->rowCount();
