@@ -4,12 +4,35 @@
 #include "platform/ui/messages.h"
 #include "records/modQVDatabase.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
 
 static void initHelpResources() { Q_INIT_RESOURCE(help); }
+
+namespace {
+
+// The help names the folder the wedding is kept in as it is here
+// ($XDG_DATA_HOME, --folder), not the usual one the page names.
+class HelpBrowser : public QTextBrowser {
+public:
+    using QTextBrowser::QTextBrowser;
+    QVariant loadResource(int type, const QUrl& name) override
+    {
+        const QVariant page = QTextBrowser::loadResource(type, name);
+        if (type != QTextDocument::HtmlResource)
+            return page;
+        QString html = page.typeId() == QMetaType::QByteArray ? QString::fromUtf8(page.toByteArray()) : page.toString();
+        const QString folder = QDir::toNativeSeparators(modQVDatabase::dataFolder());
+        html.replace(QStringLiteral("<tt>.local/share/Nuptaro</tt> in your home folder"),
+                     "<tt>" + folder.toHtmlEscaped() + "</tt>");
+        return html;
+    }
+};
+
+}  // namespace
 
 namespace HTMLHelp {
 
@@ -56,7 +79,7 @@ void frmHelp::createControls()
     w->setWindowTitle("Nuptaro Help");
     w->setWindowFlags(w->windowFlags() | Qt::WindowMinMaxButtonsHint);
     w->resize(640, 560);
-    txtContents = new QTextBrowser(w);
+    txtContents = new HelpBrowser(w);
     txtContents->setObjectName("txtContents");
     // Links to the web go to the browser; the help's own anchors stay here.
     txtContents->setOpenExternalLinks(true);

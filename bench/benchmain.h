@@ -8,6 +8,7 @@
 #include "platform/settings/settings.h"
 #include "platform/ui/boxrules.h"
 #include "platform/ui/fonts.h"
+#include "platform/textorder.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -91,6 +92,7 @@ inline sqlite3* plainConnection()
         sqlite3_close(db);
         opened = modQVDatabase::gConn.path();
         sqlite3_open_v2(opened.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        textorder::registerCollation(db);
     }
     return db;
 }

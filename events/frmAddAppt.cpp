@@ -85,6 +85,7 @@ void frmAddAppt::createControls()
     lblNotes = label("lblNotes", "Notes:", 1800);
     txtNotes = static_cast<QPlainTextEdit*>(editing::makeTextBox(w, "txtNotes", true, rect(left, 1800, 3960, 1440)));
     cmdSave = makeButton(w, "cmdSave", "Save", rect(3480, 3420, 1140, 375), [this] { cmdSave_Click(); });
+    editing::saveOnReturn(cmdSave);
     cmdCancel = makeButton(w, "cmdCancel", "Cancel", rect(4740, 3420, 1140, 375), [this] { cmdCancel_Click(); });
 
     editing::chainTabOrder({txtTitle, dtStartDate, dtStartTime, dtEndDate, dtEndTime, cmbPriority, cmdEditPriority,

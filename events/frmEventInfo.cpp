@@ -159,6 +159,7 @@ void frmEventInfo::createControls()
         makeListPage(l.id);
 
     cmdSave = place(new QPushButton("Save", w), "cmdSave", 6960, 6480, 1260, 405);
+    editing::saveOnReturn(cmdSave);
     cmdCancel = place(new QPushButton("Cancel", w), "cmdCancel", 8400, 6480, 1260, 405);
     // Enter belongs to the lists' new-row lines, never to Save.
     for (QPushButton* b : w->findChildren<QPushButton*>())

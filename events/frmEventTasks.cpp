@@ -50,6 +50,7 @@ void frmEventTasks::createControls()
     txtNote = static_cast<QLineEdit*>(editing::makeTextBox(w, "txtNote", false, rect(left, 2220, 3900, 1080)));
     txtNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     cmdSave = makeButton(w, "cmdSave", "Save", rect(2880, 3480, 1140, 375), [this] { cmdSave_Click(); });
+    editing::saveOnReturn(cmdSave);
     cmdCancel = makeButton(w, "cmdCancel", "Cancel", rect(4140, 3480, 1140, 375), [this] { cmdCancel_Click(); });
 
     editing::chainTabOrder({txtName, dtDate, cmbPriority, cmbAssignee, cmbEvent, txtNote, cmdSave, cmdCancel,
@@ -111,7 +112,7 @@ void frmEventTasks::fillAssignees(bool keepText)
 
 void frmEventTasks::FillEvents(bool keepText)
 {
-    editing::fillListFrom(cmbEvent, "SELECT STDEVENT_TEXT FROM STDEVENT ORDER BY STDEVENT_TEXT", keepText,
+    editing::fillListFrom(cmbEvent, "SELECT STDEVENT_TEXT FROM STDEVENT ORDER BY STDEVENT_TEXT COLLATE LOCALE", keepText,
                           {"No Event"});
 }
 

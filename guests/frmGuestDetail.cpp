@@ -147,6 +147,7 @@ void frmGuestDetail::createControls()
     GridSubguest->setObjectName("GridSubguest");
     GridSubguest->setGeometry(twips::rect(6060, 960, 4020, 5040));
     cmdAdd = editing::makeButton(w, "cmdAdd", "Save", twips::rect(7500, 6180, 1215, 405), [this] { cmdAdd_Click(); });
+    editing::saveOnReturn(cmdAdd);
     cmdCancel =
         editing::makeButton(w, "cmdCancel", "Close", twips::rect(8865, 6180, 1215, 405), [this] { cmdCancel_Click(); });
 

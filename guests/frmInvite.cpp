@@ -261,9 +261,10 @@ namespace {
 // A person (SUBGUEST s) invited to the event ?1.
 const QString kIsInvited = QStringLiteral("EXISTS (SELECT 1 FROM INVITE i INNER JOIN EVENT e ON e.EVENT_ID = i.EVENT_ID "
                                         "WHERE i.SUBGUEST_ID = s.SUBGUEST_ID AND i.EVENT_ID = ?1)");
-// Parties in name order, those of exactly the same name one after another.
+// Parties in the order of the user's language, those of exactly the same
+// name one after another.
 const QString kPartyOrder =
-    QStringLiteral(" ORDER BY g.GUEST_PARTYNAME, g.GUEST_PARTYNAME COLLATE BINARY, g.GUEST_ID");
+    QStringLiteral(" ORDER BY g.GUEST_PARTYNAME COLLATE LOCALE, g.GUEST_ID");
 
 QString personName(const ado::Row& r, int firstColumn)
 {

@@ -56,6 +56,7 @@ void frmNewSubguest::createControls()
         Label1[i == 0 ? 0 : i == 1 ? 1 : i + 1]->setBuddy(Text1[i]);
     }
     cmdAdd = editing::makeButton(w, "cmdAdd", "Add", twips::rect(2520, 4230, 1215, 405), [this] { cmdAdd_Click(); });
+    editing::saveOnReturn(cmdAdd);
     cmdCancel =
         editing::makeButton(w, "cmdCancel", "Cancel", twips::rect(3825, 4230, 1215, 405), [this] { cmdCancel_Click(); });
 

@@ -33,6 +33,7 @@ void frmAddBudget::createControls()
     cmdEditAssignees =
         makeButton(w, "cmdEditAssignees", "Edit", rect(4800, 1380, 660, 315), [this] { cmdEditAssignees_Click(); });
     cmdSave = makeButton(w, "cmdSave", "Save", rect(3000, 2400, 1140, 375), [this] { cmdSave_Click(); });
+    editing::saveOnReturn(cmdSave);
     cmdCancel = makeButton(w, "cmdCancel", "Cancel", rect(4320, 2400, 1140, 375), [this] { cmdCancel_Click(); });
     editing::chainTabOrder({Text1[0], Combo1[0], cmdEditCategory, Combo1[1], cmdEditEvent, Combo1[2],
                             cmdEditAssignees, Text1[1], cmdSave, cmdCancel});

@@ -32,6 +32,7 @@ void frmAttire::createControls()
     Combo1[0] = editing::makeListBox(w, "Combo1(0)", rect(1380, tops[3], 3420, 315));
     Text1[1] = editing::makeTextBox(w, "Text1(1)", false, rect(1380, tops[4], 1500, 300));
     cmdSave = makeButton(w, "cmdSave", "Save", rect(3060, 2700, 1140, 375), [this] { cmdSave_Click(); });
+    editing::saveOnReturn(cmdSave);
     cmdCancel = makeButton(w, "cmdCancel", "Cancel", rect(4380, 2700, 1140, 375), [this] { cmdCancel_Click(); });
     editing::chainTabOrder({Text1[0], Combo1[1], cmdEditAssignees, Combo1[2], cmdEditAttireType, Combo1[0], Text1[1],
                             cmdSave, cmdCancel});

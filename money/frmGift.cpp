@@ -69,6 +69,7 @@ void frmGift::createControls()
     Image1->setGeometry(rect(1500, 690, 4680, 2700));
 
     cmdSave = makeButton(w, "cmdSave", "Save", rect(4020, 4140, 1140, 375), [this] { cmdSave_Click(); });
+    editing::saveOnReturn(cmdSave);
     cmdCancel = makeButton(w, "cmdCancel", "Cancel", rect(5340, 4140, 1140, 375), [this] { cmdCancel_Click(); });
     editing::chainTabOrder(
         {Text1[0], Combo1[0], Combo1[1], cmdAddStore, Text1[1], Combo1[2], cmdFind, cmdSave, cmdCancel});
@@ -130,8 +131,8 @@ void frmGift::GetStores()
 
 void frmGift::GetGuests()
 {
-    money::fillNameBox(Combo1[2], "SELECT SUBGUEST_FNAME, SUBGUEST_LNAME FROM SUBGUEST ORDER BY SUBGUEST_LNAME, "
-                                  "SUBGUEST_FNAME");
+    money::fillNameBox(Combo1[2], "SELECT SUBGUEST_FNAME, SUBGUEST_LNAME FROM SUBGUEST ORDER BY SUBGUEST_LNAME COLLATE LOCALE, "
+                                  "SUBGUEST_FNAME COLLATE LOCALE");
 }
 
 void frmGift::ClearFields()

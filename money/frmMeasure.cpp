@@ -98,6 +98,7 @@ void MeasureForm::createControls()
         }
     Command1 =
         editing::makeButton(w, "Command1", "Save", rect(width - 2640, 2700, 1140, 375), [this] { Command1_Click(); });
+    editing::saveOnReturn(Command1);
     Command2 =
         editing::makeButton(w, "Command2", "Cancel", rect(width - 1320, 2700, 1140, 375), [this] { Command2_Click(); });
     editing::chainTabOrder(order << Command1 << Command2);

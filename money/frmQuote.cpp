@@ -59,6 +59,7 @@ void frmQuote::createControls()
     dtCancel = picker("dtCancel", rect(1980, 4500, 1800, 315));
 
     cmdSave = editing::makeButton(w, "cmdSave", "Save", rect(4560, 5010, 1140, 375), [this] { cmdSave_Click(); });
+    editing::saveOnReturn(cmdSave);
     cmdCancel =
         editing::makeButton(w, "cmdCancel", "Cancel", rect(5880, 5010, 1140, 375), [this] { cmdCancel_Click(); });
     editing::chainTabOrder({cmbEvent, cmbVendor, Text1[0], Text1[1], Text1[2], Text1[3], dtTotal, Text1[4], dtDeposit,

@@ -33,6 +33,7 @@ void frmRegistry::createControls()
     cmdAddCategory =
         makeButton(w, "cmdAddCategory", "Edit", rect(5820, tops[4], 660, 315), [this] { cmdAddCategory_Click(); });
     cmdSave = makeButton(w, "cmdSave", "Save", rect(4020, 3300, 1140, 375), [this] { cmdSave_Click(); });
+    editing::saveOnReturn(cmdSave);
     cmdCancel = makeButton(w, "cmdCancel", "Cancel", rect(5340, 3300, 1140, 375), [this] { cmdCancel_Click(); });
     editing::chainTabOrder(
         {Text1[0], Text1[1], Combo1[0], Text1[2], Combo1[1], cmdSave, cmdCancel, cmdAddStore, cmdAddCategory});

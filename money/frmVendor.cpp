@@ -151,6 +151,7 @@ void frmVendor::createControls()
     lblRatingNote[1] = comments(frameGroomsComments, 15, optGR, "optGR");
 
     cmdSave = editing::makeButton(w, "cmdSave", "Save", rect(5160, 5040, 1140, 375), [this] { cmdSave_Click(); });
+    editing::saveOnReturn(cmdSave);
     cmdCancel =
         editing::makeButton(w, "cmdCancel", "Cancel", rect(6420, 5040, 1140, 375), [this] { cmdCancel_Click(); });
 

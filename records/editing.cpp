@@ -742,15 +742,18 @@ void fillListFrom(QComboBox* box, const QString& sql, bool keepText, const QStri
     fillList(box, items, keepText, leading);
 }
 
-void fillKeyedList(QComboBox* box, const QString& sql, const ado::Params& params)
+bool fillKeyedList(QComboBox* box, const QString& sql, const ado::Params& params)
 {
     const QSignalBlocker quiet(box);
     box->clear();
-    ado::ignoringErrors([&] {
+    const bool read = ado::ignoringErrors([&] {
         gConn.forEachRow(sql, params,
                          [box](const ado::Row& row) { box->addItem(row.text(1), QVariant(row.integer(0))); });
     });
+    if (!read)
+        box->clear();
     box->setCurrentIndex(-1);
+    return read;
 }
 
 void refillLookupBox(QComboBox* box, const QString& sql, const QString& field)
@@ -906,6 +909,8 @@ QPushButton* makeButton(QWidget* parent, const QString& name, const QString& cap
         QObject::connect(b, &QPushButton::clicked, b, [f = std::move(onClick)] { ui::guarded(f); });
     return b;
 }
+
+void saveOnReturn(QPushButton* save) { save->setDefault(true); }
 
 QListWidget* makeList(QWidget* parent, const QString& name, const QRect& at, bool multiSelect)
 {

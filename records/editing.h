@@ -206,6 +206,9 @@ bool readList(const std::function<void()>& read, QWidget* owner = nullptr,
               const std::source_location& where = std::source_location::current());
 inline const char* kListUnread =
     "This list could not be read, so its rows are not shown. Please try again in a moment.";
+// A print of rows that could not be read prints nothing: it says so instead.
+inline const char* kPrintUnread =
+    "What this would print could not be read, so nothing is printed. Please show it again in a moment, then print.";
 
 // The boxes of an editor as they stood when it loaded or last saved, to see
 // whether it holds changes not yet saved as it closes.
@@ -328,8 +331,8 @@ void fillListFrom(QComboBox* box, const QString& sql, bool keepText, const QStri
 // Fills a drop-down list with the rows of a query: the second column is an
 // entry's text ("" for NULL), the first its item data (a record's key), in
 // query order. The list is emptied first, no entry is chosen and nothing
-// fires; a query that cannot be read leaves the list empty.
-void fillKeyedList(QComboBox* box, const QString& sql, const ado::Params& params = {});
+// fires; a query that cannot be read leaves the list empty and gives false.
+bool fillKeyedList(QComboBox* box, const QString& sql, const ado::Params& params = {});
 // Fills a drop-down list and shows no entry chosen, with an empty text.
 void fillListEmpty(QComboBox* box, const QStringList& items);
 // Refills the box of a lookup list with the texts of one field of a query's
@@ -375,6 +378,9 @@ QWidget* makeTextBox(QWidget* parent, const QString& name, bool multiLine, const
 QComboBox* makeListBox(QWidget* parent, const QString& name, const QRect& at);
 QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption, const QRect& at,
                         std::function<void()> onClick);
+// Return presses the window's Save (or OK) button from any box that does
+// not take Return itself (a note, a grid).
+void saveOnReturn(QPushButton* save);
 // A list keeps its entries in the order they were added; it takes one
 // selected entry, or with multiSelect each click selects or deselects one.
 QListWidget* makeList(QWidget* parent, const QString& name, const QRect& at, bool multiSelect = false);

@@ -7,7 +7,7 @@ namespace records {
 
 QString LookupList::query() const
 {
-    return QString("SELECT * FROM %1 ORDER BY %2").arg(QLatin1String(table), QLatin1String(textColumn));
+    return QString("SELECT * FROM %1 ORDER BY %2 COLLATE LOCALE").arg(QLatin1String(table), QLatin1String(textColumn));
 }
 
 const QVector<LookupList>& lookupLists()

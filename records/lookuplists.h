@@ -32,7 +32,7 @@ struct LookupList {
     const char* table;       // also the table name of its log rows
     const char* textColumn;
     const char* keyColumn;
-    // "SELECT * FROM <table> ORDER BY <text column>"
+    // "SELECT * FROM <table> ORDER BY <text column> COLLATE LOCALE"
     QString query() const;
 };
 

@@ -233,7 +233,7 @@ void frmLabels::Form_Load()
         Redraw();
     } else {
         Picture1->resize(twips::toPixels(4932), twips::toPixels(5244));
-        ui::MsgBox(kNoEvents, ui::vbOKOnly, QString(), window());
+        ui::MsgBox(eventsRead_ ? kNoEvents : editing::kListUnread, ui::vbOKOnly, QString(), window());
     }
     window()->raise();
 }
@@ -263,14 +263,14 @@ void frmLabels::InitFontAndOffsets()
 
 void frmLabels::FillEvents()
 {
-    editing::fillKeyedList(Combo2, "SELECT EVENT_ID, EVENT_NAME FROM EVENT");
+    eventsRead_ = editing::fillKeyedList(Combo2, "SELECT EVENT_ID, EVENT_NAME FROM EVENT");
     curEvent = Combo2->itemData(0).toLongLong();
     Combo2->setCurrentIndex(0);
 }
 
 void frmLabels::FillLabelStyles()
 {
-    editing::fillKeyedList(Combo1, "SELECT * FROM LABELS ORDER BY LABEL_NAME");
+    editing::fillKeyedList(Combo1, "SELECT * FROM LABELS ORDER BY LABEL_NAME COLLATE LOCALE");
     Combo1->setCurrentIndex(0);
     curLabelID = Combo1->itemData(0).toLongLong();
     // The names are longer than the list is wide.
@@ -323,7 +323,7 @@ void frmLabels::LoadLabel(qint64& labelID)
 void frmLabels::LoadGuests(qint64& eventID)
 {
     guestsRS = std::make_unique<ado::Recordset>();
-    ignoringErrors([&] {
+    guestsRead_ = editing::readList([&] {
         guestsRS->Open(QStringLiteral("SELECT DISTINCT GUEST.GUEST_ID, INVITE.EVENT_ID, GUEST.GUEST_PARTYNAME, "
                                       "GUEST.GUEST_ADDRESS1, GUEST.GUEST_ADDRESS2, GUEST.GUEST_CITY, GUEST.GUEST_STATE, "
                                       "GUEST.GUEST_ZIP ")
@@ -331,7 +331,7 @@ void frmLabels::LoadGuests(qint64& eventID)
                              "INVITE.SUBGUEST_ID) ON GUEST.GUEST_ID = SUBGUEST.GUEST_ID "
                            + "WHERE (INVITE.EVENT_ID = ?)",
                        gConn, ado::adOpenKeyset, ado::adLockReadOnly, {eventID});
-    });
+    }, window());
     Label1[0]->setText("Guests:  " + QString::number(guestsRS->isOpen() ? guestsRS->RecordCount() : 0));
 }
 
@@ -497,6 +497,8 @@ void frmLabels::cmdFont_Click()
 void frmLabels::cmdPrint_Click()
 {
     const auto refuse = [this](const char* why) { ui::MsgBox(why, ui::vbExclamation | ui::vbOKOnly, QString(), window()); };
+    if (!eventsRead_ || !guestsRead_)
+        return refuse(editing::kPrintUnread);
     if (!eventsExist())
         return refuse(kNoEvents);
     if (!hasCells())

@@ -95,6 +95,9 @@ private:
     bool eventsExist() const;
 
     std::unique_ptr<ado::Recordset> guestsRS;
+    // Labels of events or parties that could not be read are not printed.
+    bool eventsRead_ = true;
+    bool guestsRead_ = true;
     double topMargin = 0, sideMargin = 0, verticalPitch = 0, heightPitch = 0;
     double numAcross = 0, numDown = 0;
     qint64 curLabelID = 0;

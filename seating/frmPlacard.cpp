@@ -140,7 +140,7 @@ void frmPlacard::Form_Load()
         PreviewPlacards();
     } else {
         Picture1->resize(twips::toPixels(4932), twips::toPixels(5292));
-        ui::MsgBox(kNoEvents, ui::vbOKOnly, QString(), window());
+        ui::MsgBox(eventsRead_ ? kNoEvents : editing::kListUnread, ui::vbOKOnly, QString(), window());
     }
     window()->raise();
 }
@@ -153,7 +153,7 @@ void frmPlacard::Form_Unload(bool&)
 
 void frmPlacard::FillEvents()
 {
-    editing::fillKeyedList(Combo2, "SELECT EVENT_ID, EVENT_NAME FROM EVENT");
+    eventsRead_ = editing::fillKeyedList(Combo2, "SELECT EVENT_ID, EVENT_NAME FROM EVENT");
     curEvent = Combo2->itemData(0).toLongLong();
     Combo2->setCurrentIndex(0);
 }
@@ -161,16 +161,18 @@ void frmPlacard::FillEvents()
 void frmPlacard::LoadTables(qint64 eventID)
 {
     tablesRS = std::make_unique<ado::Recordset>();
-    ignoringErrors([&] {
-        tablesRS->Open("SELECT TABLE_ID, EVENT_ID, TABLE_NAME FROM TABLES WHERE EVENT_ID = ?", gConn,
-                       ado::adOpenKeyset, ado::adLockReadOnly, {eventID});
-    });
+    tablesRead_ = editing::readList(
+        [&] {
+            tablesRS->Open("SELECT TABLE_ID, EVENT_ID, TABLE_NAME FROM TABLES WHERE EVENT_ID = ?", gConn,
+                           ado::adOpenKeyset, ado::adLockReadOnly, {eventID});
+        },
+        window());
 }
 
 void frmPlacard::LoadTableGuests(qint64 tableID)
 {
     guestsRS = std::make_unique<ado::Recordset>();
-    ignoringErrors([&] {
+    guestsRead_ = ignoringErrors([&] {
         guestsRS->Open("SELECT SUBGUEST.SUBGUEST_FNAME, SUBGUEST.SUBGUEST_LNAME, SEATING.TABLE_ID FROM (SUBGUEST "
                        "INNER JOIN SEATING ON SEATING.SUBGUEST_ID=SUBGUEST.SUBGUEST_ID) WHERE SEATING.TABLE_ID = ?",
                        gConn, ado::adOpenKeyset, ado::adLockReadOnly, {tableID});
@@ -260,6 +262,8 @@ void frmPlacard::cmdFont_Click()
 void frmPlacard::cmdPrint_Click()
 {
     const auto refuse = [this](const char* why) { ui::MsgBox(why, ui::vbExclamation | ui::vbOKOnly, QString(), window()); };
+    if (!eventsRead_ || !tablesRead_)
+        return refuse(editing::kPrintUnread);
     if (Combo2->count() == 0)
         return refuse(kNoEvents);
     if (!hasTables())
@@ -267,11 +271,17 @@ void frmPlacard::cmdPrint_Click()
     // A table seating more than its card holds at the least size is said
     // before anything prints, on the paper chosen.
     const auto sayWhatIsLeftOff = [this] {
-        bool cut = false;
+        bool cut = false, read = true;
         ignoringErrors([&] {
-            for (tablesRS->MoveFirst(); !tablesRS->EOF_() && !cut; tablesRS->MoveNext())
-                cut = currentCard(printing::printer().pageInches() * kPaperDpi, kPaperDpi).cut;
+            for (tablesRS->MoveFirst(); !tablesRS->EOF_() && read; tablesRS->MoveNext()) {
+                cut = currentCard(printing::printer().pageInches() * kPaperDpi, kPaperDpi).cut || cut;
+                read = guestsRead_;
+            }
         });
+        if (!read) {
+            ui::MsgBox(editing::kPrintUnread, ui::vbExclamation | ui::vbOKOnly, QString(), window());
+            return false;
+        }
         if (cut)
             ui::MsgBox(kGuestsLeftOff, ui::vbExclamation | ui::vbOKOnly, QString(), window());
         return true;

@@ -97,6 +97,11 @@ private:
     qint64 curEvent = 0;
     std::unique_ptr<ado::Recordset> tablesRS;
     std::unique_ptr<ado::Recordset> guestsRS;
+    // Whether the events, the tables and the guests of the card last read
+    // were read: cards of rows that could not be read are not printed.
+    bool eventsRead_ = true;
+    bool tablesRead_ = true;
+    bool guestsRead_ = true;
     bool formLoaded = false;
     double previewScale = 0;
     QColor textColor = Qt::black;

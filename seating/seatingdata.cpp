@@ -105,7 +105,7 @@ void forEachWaitingParty(qint64 eventId, const std::function<void(qint64, const 
     // From the event's invitations; the parties sorted once gathered.
     gConn.forEachRow("SELECT DISTINCT g.GUEST_ID, g.GUEST_PARTYNAME FROM INVITE i INNER JOIN SUBGUEST s ON "
                      "s.SUBGUEST_ID = i.SUBGUEST_ID INNER JOIN GUEST g ON g.GUEST_ID = s.GUEST_ID WHERE i.EVENT_ID = ?1 "
-                     "AND " + kNotSeated + " ORDER BY g.GUEST_PARTYNAME, g.GUEST_PARTYNAME COLLATE BINARY, g.GUEST_ID",
+                     "AND " + kNotSeated + " ORDER BY g.GUEST_PARTYNAME COLLATE LOCALE, g.GUEST_ID",
                      {eventId}, [&](const ado::Row& r) {
                          party(r.integer(0), r.isNull(1) ? QVariant() : QVariant(r.text(1)));
                      });

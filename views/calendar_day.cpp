@@ -146,7 +146,7 @@ void CalendarPanels::ChangeDate(const QDateTime& whichDate)
     // The day runs from its midnight to the next; touching a midnight from
     // outside is not being on the day. Appointments that could not be read
     // are said so, never shown as a day without any.
-    const bool read = editing::readList([&] {
+    const bool read = dayRead_ = editing::readList([&] {
         DayApptRS->Open("SELECT * FROM APPOINTMENT WHERE APPOINTMENT_START < ? AND "
                         "(APPOINTMENT_END > ? OR APPOINTMENT_START >= ?) ORDER BY APPOINTMENT_START",
                         modQVDatabase::gConn, ado::adOpenKeyset, ado::adLockOptimistic,
@@ -361,12 +361,22 @@ bool CalendarPanels::doPrint(const printing::PageRenderer& paint)
     return printing::printPages(printer, paint);
 }
 
+bool CalendarPanels::refusedUnread(bool read)
+{
+    if (!read)
+        ui::MsgBox(editing::kPrintUnread, ui::vbExclamation | ui::vbOKOnly, QString(),
+                   controls.calDay ? controls.calDay->window() : nullptr);
+    return !read;
+}
+
 void CalendarPanels::PrintDayCalendar()
 {
     if (curDataMode != DataMode::Today) {
         ui::MsgBox(QString::fromLatin1(kPrintDayFirst));
         return;
     }
+    if (refusedUnread(dayRead_))
+        return;
     calendar::DayPlanner* cal = controls.calDay;
     if (!cal)
         return;

@@ -68,7 +68,7 @@ void CalendarPanels::ChangeCalendar(QDateTime& whichDate)
     const QDateTime lower = ado::convert::wallClock(first);
     const QDateTime upper = ado::convert::wallClock(last.addDays(1));
     ado::ignoringErrors([&] { setLabel(controls.lblMonth, monthTitle(first, last)); });
-    editing::readList([&] {
+    monthRead_ = editing::readList([&] {
         auto rs = ado::Recordset::create();
         rs->Open("SELECT * FROM APPOINTMENT WHERE APPOINTMENT_START < ? AND "
                  "(APPOINTMENT_END > ? OR APPOINTMENT_START >= ?) ORDER BY APPOINTMENT_START, APPOINTMENT_ID",
@@ -126,6 +126,8 @@ void CalendarPanels::PrintMonthCalendar()
         ui::MsgBox(QString::fromLatin1(kPrintMonthFirst));
         return;
     }
+    if (refusedUnread(monthRead_))
+        return;
     calendar::MonthCalendar* cal = controls.Calendar1;
     if (!cal)
         return;

@@ -125,6 +125,11 @@ public:
 
 private:
     bool inAfterEdit_ = false;
+    // Whether the appointments shown on the day and in the month were read:
+    // a print of ones that could not be read prints nothing.
+    bool dayRead_ = true;
+    bool monthRead_ = true;
+    bool refusedUnread(bool read);
     void setLabel(QLabel* l, const QString& text);
     bool doPrint(const printing::PageRenderer& paint);
 };

@@ -2,8 +2,11 @@
 
 #include "platform/ado/ignoring.h"
 #include "platform/grid/gridex.h"
+#include "platform/ui/messages.h"
+#include "records/editing.h"
 
 #include <QEvent>
+#include <QShortcut>
 #include <QPointer>
 
 namespace {
@@ -33,6 +36,9 @@ void frmPreview::createControls()
     w->setWindowTitle(QStringLiteral("Print Preview"));
     gridPreview = new report::GridPreview(w);
     QObject::connect(gridPreview, &report::GridPreview::Close, w, [this] { gridPreview_Close(); });
+    // Escape closes the preview, as its Close button does.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), w);
+    QObject::connect(escape, &QShortcut::activated, w, [this] { ui::guarded([this] { gridPreview_Close(); }); });
     QObject::connect(gridPreview, &report::GridPreview::PrinterSetup, w,
                      [this](report::PrinterSetupArgs* a) { gridPreview_PrinterSetup(a); });
     w->installEventFilter(new ResizeWatcher(this, w));
@@ -129,6 +135,10 @@ frmPreview* previewOver(QWidget& caller, const QString& docName)
 
 void ShowGridPreview(grid::GridEX& grid, QWidget& caller, int marginTwips, const QString& header, ComesBack back)
 {
+    if (!grid.rowsRead()) {
+        ui::MsgBox(editing::kPrintUnread, ui::vbExclamation | ui::vbOKOnly, QString(), &caller);
+        return;
+    }
     grid.setPageMargins(marginTwips, marginTwips);
     frmPreview* f = previewOver(caller, QString());
     if (!f)

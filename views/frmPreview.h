@@ -45,7 +45,8 @@ enum class ComesBack {
 // Hands a grid to the preview window as every caller does: margins, the
 // preview on the window's surface, the page header, then shows the preview
 // in place of the caller and hides the caller. The printer set-up turns on
-// this grid's print settings.
+// this grid's print settings. A grid whose rows could not be read is not
+// previewed: that is said, and the caller stays.
 void ShowGridPreview(grid::GridEX& grid, QWidget& caller, int marginTwips, const QString& header,
                      ComesBack back = ComesBack::InPreviewsPlace);
 

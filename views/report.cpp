@@ -598,7 +598,7 @@ bool whole(const QFont& f, const Printed& t, const QRect& room, int band)
 
 }  // namespace
 
-QStringList wrapText(const QFont& f, const QString& text, int width)
+QStringList wrapText(const QFont& f, const QString& text, int width, int mostLines)
 {
     QString t = text;
     t.replace(QLatin1String("\r\n"), QString(QChar::LineSeparator)).replace('\n', QChar::LineSeparator);
@@ -613,6 +613,10 @@ QStringList wrapText(const QFont& f, const QString& text, int width)
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(width);
+        if (out.size() == mostLines) {
+            out.last() = QFontMetrics(f).elidedText(out.last() + QChar(0x2026), Qt::ElideRight, width);
+            break;
+        }
         QString s = t.mid(line.textStart(), line.textLength());
         // The blank or break a line ends at is not printed.
         while (!s.isEmpty() && (s.back().isSpace() || s.back() == QChar::LineSeparator))

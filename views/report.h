@@ -122,8 +122,11 @@ Layout layoutReport(const grid::ReportModel& m, const PageSpec& page);
 // The font an item's texts are printed in (sizes in twips).
 QFont fontFor(ItemKind kind, bool caption = false);
 // The lines a text is printed on within a width: broken at blanks, and
-// within a word only where the word alone is wider (an e-mail address).
-QStringList wrapText(const QFont& f, const QString& text, int width);
+// within a word only where the word alone is wider (an e-mail address). A
+// value prints on kMostLines lines at most, the last ending in "…" when it
+// goes on (an address of 40,000 characters takes a few lines, not pages).
+constexpr int kMostLines = 12;
+QStringList wrapText(const QFont& f, const QString& text, int width, int mostLines = kMostLines);
 // The texts of an item that its printed lines do not show whole: a line
 // wider than its room, more lines than the room is tall, or a character
 // left out.

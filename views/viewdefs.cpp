@@ -56,9 +56,9 @@ const QString kTaskSelect =
     "SELECT TASK_ID, TASK_COMPLETE AS [Done], TASK_NAME AS [Task], TASK_DUEDATE AS [Due Date], "
     "TASK_ASSIGN AS [Assignment], TASK_PRIORITY AS [Priority], TASK_EVENT AS [Event] FROM TASKS";
 
-const QString kAssigneeSorted = "SELECT ASSIGNEE_TEXT FROM ASSIGNEE ORDER BY ASSIGNEE_TEXT";
-const QString kVendorSorted = "SELECT VENDOR_NAME FROM VENDOR ORDER BY VENDOR_NAME";
-const QString kStoreSorted = "SELECT GIFTSTORE_NAME FROM GIFTSTORE ORDER BY GIFTSTORE_NAME";
+const QString kAssigneeSorted = "SELECT ASSIGNEE_TEXT FROM ASSIGNEE ORDER BY ASSIGNEE_TEXT COLLATE LOCALE";
+const QString kVendorSorted = "SELECT VENDOR_NAME FROM VENDOR ORDER BY VENDOR_NAME COLLATE LOCALE";
+const QString kStoreSorted = "SELECT GIFTSTORE_NAME FROM GIFTSTORE ORDER BY GIFTSTORE_NAME COLLATE LOCALE";
 
 // The standard-event texts live in a member of their own, so that ddEventRS
 // always stays a list of events with EVENT_ID and EVENT_NAME for the
@@ -163,10 +163,13 @@ QVector<ViewDef> buildViews()
         v.title = "Guests";
         v.member = "PeopleRS";
         v.lock = ado::adLockPessimistic;
+        // The grid puts the parties, its groups, in the user's order; the
+        // language orders the people of a party here (for the parties it
+        // would cost a collation for every row).
         v.sql = "SELECT Guest.Guest_ID, SUBGUEST.SUBGUEST_ID, Guest_PartyName as [Party Name], SubGuest_Fname as [First], "
                 "SubGuest_LName as [Last], SubGuest_Title as [Title], GUEST.GUEST_CATEGORY AS [Relationship] "
                 "FROM (GUEST INNER JOIN SUBGUEST ON Guest.GUEST_ID = Subguest.Guest_ID) "
-                "ORDER BY GUEST.GUEST_PARTYNAME, SUBGUEST.SUBGUEST_FNAME";
+                "ORDER BY GUEST.GUEST_PARTYNAME, SUBGUEST.SUBGUEST_FNAME COLLATE LOCALE";
         v.lookups = {lookup("ddGuestTypeRS", "Select GUESTTYPE_TEXT FROM GUESTTYPE", 2, "GUESTTYPE_TEXT"),
                      lookup("ddTitleRS", "SELECT TITLE_TEXT FROM TITLES", 3, "TITLE_TEXT")};
         v.layout = 0;
@@ -223,7 +226,7 @@ QVector<ViewDef> buildViews()
         v.lock = ado::adLockPessimistic;
         v.sql = "SELECT VENDOR.VENDOR_ID, VENDOR.VENDOR_NAME AS [Vendor], VENDOR.VENDOR_CONTACT AS [Contact], "
                 "VENDOR.VENDOR_PHONE1 AS [Phone], VENDOR.VENDOR_EMAIL AS [EMail], VENDOR.VENDOR_TYPE AS [Type] FROM VENDOR";
-        v.lookups = {lookup("ddVendorTypeRS", "SELECT VENDORTYPE_NAME FROM VENDORTYPE ORDER BY VENDORTYPE_NAME", 2,
+        v.lookups = {lookup("ddVendorTypeRS", "SELECT VENDORTYPE_NAME FROM VENDORTYPE ORDER BY VENDORTYPE_NAME COLLATE LOCALE", 2,
                             "VENDORTYPE_NAME")};
         v.layout = 0;
         v.s1 = true;
@@ -271,7 +274,7 @@ QVector<ViewDef> buildViews()
         v.sql = "SELECT EXPENSE_ID, EXPENSE_TEXT AS [Item Text], EXPENSE_VENDOR AS [Vendor], EXPENSE_EVENT AS [Event], "
                 "EXPENSE_AMTPAID AS [Amt Paid], EXPENSE_AMTDUE AS [Amt Due], EXPENSE_DUEDATE AS [Due Date], "
                 "EXPENSE_WHOPAYS AS [Who Pays] FROM EXPENSES";
-        LookupDef events = lookup("ddEventRS", "SELECT EVENT_ID, EVENT_NAME FROM EVENT ORDER BY EVENT_NAME", 4,
+        LookupDef events = lookup("ddEventRS", "SELECT EVENT_ID, EVENT_NAME FROM EVENT ORDER BY EVENT_NAME COLLATE LOCALE", 4,
                                   "EVENT_NAME");
         events.hiddenColumns = {1};
         v.lookups = {lookup("ddAssigneeRS", kAssigneeSorted, 3, "ASSIGNEE_TEXT"), events,
@@ -307,9 +310,9 @@ QVector<ViewDef> buildViews()
                 "BUDGET_AMT AS [Amount], BUDGET_WHOPAYS AS [Who Pays] FROM BUDGET";
         v.lookups = {lookup("ddAssigneeRS", kAssigneeSorted, 3, "ASSIGNEE_TEXT"),
                      lookup("ddCategoryRS",
-                            "SELECT BUDGETCATEGORY_TEXT FROM BUDGETCATEGORY ORDER BY BUDGETCATEGORY_TEXT", 4,
+                            "SELECT BUDGETCATEGORY_TEXT FROM BUDGETCATEGORY ORDER BY BUDGETCATEGORY_TEXT COLLATE LOCALE", 4,
                             "BUDGETCATEGORY_TEXT"),
-                     lookup(kStdEventMember, "SELECT STDEVENT_TEXT FROM STDEVENT ORDER BY STDEVENT_TEXT", 2,
+                     lookup(kStdEventMember, "SELECT STDEVENT_TEXT FROM STDEVENT ORDER BY STDEVENT_TEXT COLLATE LOCALE", 2,
                             "STDEVENT_TEXT")};
         v.layout = 0;
         v.s1 = true;
@@ -340,7 +343,7 @@ QVector<ViewDef> buildViews()
                 "ATTIRE_VENDOR AS [Vendor], ATTIRE_COST AS [Cost] FROM ATTIRE";
         v.lookups = {lookup("ddAssigneeRS", kAssigneeSorted, 2, "ASSIGNEE_TEXT"),
                      lookup("ddVendorRS", kVendorSorted, 3, "VENDOR_NAME"),
-                     lookup("ddAttireTypeRS", "SELECT ATTIRETYPE_NAME FROM ATTIRE_TYPE ORDER BY ATTIRETYPE_NAME", 4,
+                     lookup("ddAttireTypeRS", "SELECT ATTIRETYPE_NAME FROM ATTIRE_TYPE ORDER BY ATTIRETYPE_NAME COLLATE LOCALE", 4,
                             "ATTIRETYPE_NAME")};
         v.layout = 0;
         v.s1 = true;
@@ -394,7 +397,7 @@ QVector<ViewDef> buildViews()
         v.sql = "SELECT REGISTRY_ID, REGISTRY_TEXT AS [Gift Name], REGISTRY_CATEGORY as [Category], "
                 "REGISTRY_STORE AS [Store], REGISTRY_MODEL AS [Model], REGISTRY_COST AS [Value] FROM REGISTRY";
         v.lookups = {lookup("ddStoreRS", kStoreSorted, 3, "GIFTSTORE_NAME"),
-                     lookup("ddCategoryRS", "SELECT GIFT_CAT_TEXT FROM GIFT_CATEGORY ORDER BY GIFT_CAT_TEXT", 2,
+                     lookup("ddCategoryRS", "SELECT GIFT_CAT_TEXT FROM GIFT_CATEGORY ORDER BY GIFT_CAT_TEXT COLLATE LOCALE", 2,
                             "GIFT_CAT_TEXT")};
         v.layout = 0;
         v.s1 = true;

@@ -138,8 +138,14 @@ bool RefreshGrid(grid::GridEX* grid, const ado::RecordsetPtr& rs)
         grid->operationR();
     }
     // A recordset that is not open (its view never opened it) is skipped.
-    if (!rs->isOpen() || !editing::readList([&] { rs->Requery(); }, grid ? grid->window() : nullptr))
+    if (!rs->isOpen())
         return false;
+    if (!editing::readList([&] { rs->Requery(); }, grid ? grid->window() : nullptr)) {
+        // The rows of before stay in sight, but are not printed as if read.
+        if (grid && grid->recordset() == rs)
+            grid->setRowsUnread();
+        return false;
+    }
     if (grid && grid->recordset() == rs)
         grid->bind(rs);
     return true;

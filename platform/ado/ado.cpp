@@ -1,4 +1,5 @@
 #include "platform/ado/ado.h"
+#include "platform/textorder.h"
 
 #include "platform/ado/ignoring.h"
 #include "platform/ado/rules.h"
@@ -105,6 +106,8 @@ void Connection::Open(const QString& path)
     path_ = path;
     sqlite3_busy_timeout(db_, 5000);
     sqlite3_extended_result_codes(db_, 1);
+    // Lists shown in order sort as the user's language does.
+    textorder::registerCollation(db_);
     try {
         // Reading the schema is what tells a database from any other file.
         scalar("SELECT count(*) FROM sqlite_master");

@@ -13,6 +13,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QRegularExpression>
+#include <QTextDocument>
 #include <QTextLayout>
 #include <QScopedValueRollback>
 #include <QScrollBar>
@@ -21,6 +23,14 @@
 #include <limits>
 
 namespace grid {
+
+namespace {
+
+// The most of a field's text its tooltip shows (the window that edits the
+// record shows all of it).
+constexpr int kTipLength = 2000;
+
+}  // namespace
 
 // ---------------------------------------------------------------- delegates
 
@@ -126,6 +136,13 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, cons
 
 bool GridDelegate::eventFilter(QObject* watched, QEvent* event)
 {
+    // The wheel never changes what is being typed in a cell (a drop-down
+    // would choose the entry next to it): it goes on to the grid, which
+    // scrolls.
+    if (event->type() == QEvent::Wheel) {
+        event->ignore();
+        return true;
+    }
     // The combo box would choose the entry next to the stored value and drop
     // the typing; the grid stores what was typed and moves the row.
     auto* box = qobject_cast<QComboBox*>(watched);
@@ -172,6 +189,9 @@ void GridDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const 
 {
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
+    // A group header too long for the row keeps its count.
+    if (g_->rowKind(index.row() + 1) == RowKind::GroupHeader)
+        opt.textElideMode = Qt::ElideMiddle;
     // A cell of one line of text, nearly every cell of a view, is drawn as the
     // style draws it but with its text shaped once, not once for each of the
     // style's measures of the cell: that shaping is most of a view's paint.
@@ -285,17 +305,46 @@ QSize CardDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelInd
     int height = line + 4 + 8;
     const int row = index.row() + 1;
     for (int c : lineColumns())
-        height += lineHeight(option.fontMetrics, g_->columnCaption(c) + ": " + g_->text(row, c), width, line);
+        height += field(option.font, g_->columnCaption(c) + ": " + g_->text(row, c), width, line).height;
     return QSize(width, height);
 }
 
-int CardDelegate::lineHeight(const QFontMetrics& fm, const QString& text, int cardWidth, int line) const
+CardDelegate::Field CardDelegate::field(const QFont& font, const QString& text, int cardWidth, int line) const
 {
+    static const QRegularExpression breaks(QStringLiteral(u"\r\n|[\r\n\u2028\u2029]"));
+    const QFontMetrics fm(font);
     const int inner = cardWidth - kCardTextInset;
-    if (fm.horizontalAdvance(text) <= inner)
-        return line;
-    const QRect r = fm.boundingRect(QRect(0, 0, inner, 10000), Qt::TextWordWrap | Qt::AlignLeft, text);
-    return std::max(line, r.height() + 2);
+    Field f{text, line, false};
+    if (!text.contains(breaks) && fm.horizontalAdvance(text) <= inner)
+        return f;
+    // Its lines, found as far as the card shows them: a text of any length
+    // (an address of 40,000 characters) takes a few lines, not the screen.
+    QString flat = text;
+    flat.replace(breaks, QString(QChar::LineSeparator));
+    QTextLayout layout(flat, font);
+    QTextOption wrap;
+    wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(wrap);
+    layout.beginLayout();
+    QStringList lines;
+    for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
+        l.setLineWidth(inner);
+        if (lines.size() == kCardFieldLines) {
+            f.cut = true;
+            break;
+        }
+        QString part = flat.mid(l.textStart(), l.textLength());
+        if (part.endsWith(QChar::LineSeparator))
+            part.chop(1);
+        lines << part;
+    }
+    layout.endLayout();
+    if (f.cut)
+        lines.last() = fm.elidedText(lines.last() + QChar(0x2026), Qt::ElideRight, inner);
+    f.shown = lines.join('\n');
+    const QRect r = fm.boundingRect(QRect(0, 0, inner, 10000), Qt::TextWordWrap | Qt::AlignLeft, f.shown);
+    f.height = std::max(line, r.height() + 2);
+    return f;
 }
 
 QRect CardDelegate::titleRect(const QStyleOptionViewItem& option)
@@ -307,23 +356,46 @@ QRect CardDelegate::titleRect(const QStyleOptionViewItem& option)
 QString CardDelegate::title(int row) const
 {
     const int caption = g_->cardCaptionColumn();
-    return caption ? g_->text(row, caption) : QString();
+    return caption ? oneLine(g_->text(row, caption)) : QString();
 }
 
-// A title cut to fit its card shows whole as the tooltip of the card's title bar.
+// A title cut to fit its card shows whole as the tooltip of the card's title
+// bar, and a field cut to its lines as the tooltip of the field.
 bool CardDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                              const QModelIndex& index)
 {
     if (event->type() != QEvent::ToolTip || !index.isValid() || !view)
         return QStyledItemDelegate::helpEvent(event, view, option, index);
+    const int row = index.row() + 1;
     const QRect bar = titleRect(option);
     QFont bold = option.font;
     bold.setBold(true);
-    const QString head = bar.contains(event->pos()) ? title(index.row() + 1) : QString();
-    const bool cut = QFontMetrics(bold).horizontalAdvance(head) > bar.width() - 8;
-    QToolTip::showText(event->globalPos(), cut ? ui::plainTip(head) : QString(), view->viewport(), bar);
-    event->setAccepted(cut);
-    return cut;
+    QString tip;
+    QRect over = bar;
+    if (bar.contains(event->pos())) {
+        const QString head = title(row);
+        if (QFontMetrics(bold).horizontalAdvance(head) > bar.width() - 8)
+            tip = head;
+    } else {
+        const int line = option.fontMetrics.height() + 2;
+        int y = bar.bottom() + 2;
+        for (int c : lineColumns()) {
+            const QString value = g_->text(row, c);
+            const Field f = field(option.font, g_->columnCaption(c) + ": " + value, option.rect.width(), line);
+            over = QRect(option.rect.left(), y, option.rect.width(), f.height);
+            if (over.contains(event->pos())) {
+                if (f.cut)
+                    tip = value.size() > kTipLength ? value.left(kTipLength) + QChar(0x2026) : value;
+                break;
+            }
+            y += f.height;
+        }
+    }
+    // A long text is wrapped in the tooltip, never one line across the screen.
+    const QString shown = tip.size() > 200 ? Qt::convertFromPlainText(tip, Qt::WhiteSpaceNormal) : ui::plainTip(tip);
+    QToolTip::showText(event->globalPos(), tip.isEmpty() ? QString() : shown, view->viewport(), over);
+    event->setAccepted(!tip.isEmpty());
+    return !tip.isEmpty();
 }
 
 void CardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -349,16 +421,19 @@ void CardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const 
                 QFontMetrics(bold).elidedText(head, Qt::ElideRight, title.width() - 8));
     p->setFont(option.font);
     p->setPen(option.palette.color(QPalette::Text));
+    p->setClipRect(r);
     int y = title.bottom() + 2;
-    // A long line (a street name) wraps rather than being cut. A card of
-    // the height of one line per column has no such line: nothing to measure.
+    // A long line (a street name) wraps rather than being cut, up to the
+    // field's lines. A card of the height of one line per column has no
+    // such line: nothing to measure.
     const QVector<int> columns = lineColumns();
     const bool oneLineEach = option.rect.height() == line + 4 + 8 + int(columns.size()) * line;
     for (int c : columns) {
         const QString s = g_->columnCaption(c) + ": " + g_->text(row, c);
-        const int h = oneLineEach ? line : lineHeight(option.fontMetrics, s, option.rect.width(), line);
-        p->drawText(QRect(r.left() + 4, y, r.width() - 8, h), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, s);
-        y += h;
+        const Field f = oneLineEach ? Field{s, line, false} : field(option.font, s, option.rect.width(), line);
+        p->drawText(QRect(r.left() + 4, y, r.width() - 8, f.height),
+                    Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, f.shown);
+        y += f.height;
     }
     p->restore();
 }

@@ -70,10 +70,17 @@ public:
                    const QModelIndex& index) override;
 
 private:
+    // A field's "caption: value" as the card shows it: at most
+    // kCardFieldLines lines, the last ending in "…" when the text goes on.
+    struct Field {
+        QString shown;
+        int height = 0;
+        bool cut = false;
+    };
     static QRect titleRect(const QStyleOptionViewItem& option);
     QString title(int row) const;
     QVector<int> lineColumns() const;
-    int lineHeight(const QFontMetrics& fm, const QString& text, int cardWidth, int line) const;
+    Field field(const QFont& font, const QString& text, int cardWidth, int line) const;
     GridEX* g_;
 };
 

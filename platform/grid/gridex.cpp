@@ -13,12 +13,15 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QProxyStyle>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace grid {
 
@@ -200,7 +203,8 @@ GridEX::GridEX(QWidget* parent) : QWidget(parent)
     lay->setContentsMargins(0, 0, 0, 0);
     lay->addWidget(stack_);
 
-    for (QWidget* w : {table_->viewport(), cards_->viewport(), table_->horizontalHeader()->viewport()})
+    for (QWidget* w : {static_cast<QWidget*>(table_), table_->viewport(), cards_->viewport(),
+                       table_->horizontalHeader()->viewport()})
         w->installEventFilter(this);
     // The spans of header rows follow the screen (see updateSpans).
     connect(table_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { updateSpans(); });
@@ -253,6 +257,7 @@ void GridEX::bind(ado::RecordsetPtr rs)
         QObject::disconnect(rs_.get(), nullptr, this, nullptr);
     const bool same = rs_ == rs;
     rs_ = std::move(rs);
+    rowsRead_ = true;
 
     QStringList names;
     if (rs_ && rs_->isOpen())
@@ -277,6 +282,7 @@ void GridEX::bind(ado::RecordsetPtr rs)
         amountsCache_.clear();
     if (rs_ && !same) {
         connect(rs_.get(), &ado::Recordset::reset, this, [this] {
+            rowsRead_ = true;
             amountsCache_.clear();
             rebuild();
         });
@@ -581,12 +587,24 @@ QString GridEX::text(int row, int column) const
     return s ? formatValue(value(row, column), s->format) : QString();
 }
 
+QString oneLine(QString text)
+{
+    static const QRegularExpression breaks(QStringLiteral(u"\r\n|[\r\n\u2028\u2029]"));
+    return text.replace(breaks, QStringLiteral(" "));
+}
+
 QString GridEX::groupHeaderText(int row) const
 {
     const GridModel::Row* r = model_->row(row - 1);
     if (!r || r->kind != RowKind::GroupHeader || !validColumn(groupColumn_))
         return QString();
-    return QStringLiteral("%1: %2 (%3)").arg(columnCaption(groupColumn_), text(row, groupColumn_)).arg(r->groupSize);
+    // The value on one line; one written right to left is isolated from the
+    // text round it, which so keeps the caption and the count in their places.
+    QString value = oneLine(text(row, groupColumn_));
+    if (std::any_of(value.cbegin(), value.cend(),
+                    [](QChar c) { return c.direction() == QChar::DirR || c.direction() == QChar::DirAL; }))
+        value = QChar(0x2068) + value + QChar(0x2069);
+    return QStringLiteral("%1: %2 (%3)").arg(columnCaption(groupColumn_), value).arg(r->groupSize);
 }
 
 }  // namespace grid

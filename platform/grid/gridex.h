@@ -62,6 +62,12 @@ enum HitArea {
 QString formatValue(const QVariant& v, const QString& format);
 // Pixels a card keeps free around its texts, both sides together.
 constexpr int kCardTextInset = 12;
+// The lines a card shows of one field at most (a street of several lines);
+// the rest of a longer text shows as the field's tooltip.
+constexpr int kCardFieldLines = 4;
+// A text of several lines on one line, its line breaks made blanks (a
+// group header, a card's title).
+QString oneLine(QString text);
 // Pixel sizes of the grid's fonts, and what a header section keeps beside
 // its caption.
 constexpr int kCellFontPixels = 11;
@@ -141,6 +147,12 @@ public:
     // names keeps every column setting; another field set resets them.
     void bind(ado::RecordsetPtr rs);
     ado::RecordsetPtr recordset() const { return rs_; }
+    // Whether the rows shown are the rows as read: not when the recordset
+    // bound could not be opened, nor when a read again failed and left the
+    // rows of before (setRowsUnread). A grid bound to nothing has nothing
+    // to read. Reports print only rows that were read.
+    bool rowsRead() const { return !rs_ || (rowsRead_ && rs_->isOpen()); }
+    void setRowsUnread() { rowsRead_ = false; }
 
     // --- layout and grid-wide settings
     void setGridLayout(Layout layout);
@@ -310,6 +322,9 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Enter ends an edit or opens a row here: it never goes on to press the
+    // default button of the window the grid stands in.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     friend class GridModel;
@@ -368,6 +383,7 @@ private:
     QPoint toViewport(const QPoint& pos) const;
 
     ado::RecordsetPtr rs_;
+    bool rowsRead_ = true;
     QStringList fields_;
     QVector<ColumnSettings> cols_;
     int groupColumn_ = 0;

@@ -4,6 +4,7 @@
 #include "platform/grid/gridmodel.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTableView>
 
@@ -73,11 +74,33 @@ QPoint GridEX::cellCenter(int row, int column) const
     return v->viewport()->mapTo(this, r.center());
 }
 
+void GridEX::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        event->accept();
+    else
+        QWidget::keyPressEvent(event);
+}
+
 bool GridEX::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type t = event->type();
     if (t == QEvent::Resize && watched == table_->viewport())
         updateSpans();
+    if (t == QEvent::KeyPress && watched == table_) {
+        // In a list that cannot be edited, Enter and Space open the row
+        // chosen, as a double-click does.
+        const auto* ke = static_cast<QKeyEvent*>(event);
+        const int key = ke->key();
+        bool opens = (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)
+                     && (ke->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        for (int c = 1; c <= columnCount() && opens; ++c)
+            opens = isColumnHidden(c) || !isColumnEditable(c);
+        if (opens && rowKind(currentRow()) == RowKind::Record) {
+            emit doubleClicked();
+            return true;
+        }
+    }
     if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease || t == QEvent::MouseButtonDblClick) {
         auto* me = static_cast<QMouseEvent*>(event);
         auto* w = static_cast<QWidget*>(watched);

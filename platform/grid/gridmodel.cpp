@@ -1,5 +1,7 @@
 #include "platform/grid/gridmodel.h"
 
+#include "platform/textorder.h"
+
 #include <QBrush>
 #include <QDateTime>
 #include <QFont>
@@ -7,6 +9,7 @@
 #include <QPalette>
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -48,7 +51,7 @@ struct GroupKey {
     QDateTime dateTime;
     QString text;
 
-    explicit GroupKey(const QVariant& v, bool fold = true)
+    explicit GroupKey(const QVariant& v, bool ordered = true)
     {
         if (isEmptyGroup(v))
             return;
@@ -65,15 +68,18 @@ struct GroupKey {
             kind = Other;
         }
         text = v.toString();
-        if (fold)
-            folded = text.toCaseFolded();
+        if (ordered)
+            order();
     }
-    QString folded;   // compared first, so that case counts only between equal names
+    void order() { inLanguage = textorder::sortKey(text); }
+    // Compared first: the user's language orders the texts, letter case
+    // counting only between equal names.
+    std::optional<QCollatorSortKey> inLanguage;
 };
 
 int compareTexts(const GroupKey& x, const GroupKey& y)
 {
-    const int c = QString::compare(x.folded, y.folded, Qt::CaseSensitive);
+    const int c = x.inLanguage && y.inLanguage ? x.inLanguage->compare(*y.inLanguage) : textorder::compare(x.text, y.text);
     return c != 0 ? sign(c) : sign(QString::compare(x.text, y.text, Qt::CaseSensitive));
 }
 
@@ -93,8 +99,9 @@ int compareKeys(const GroupKey& a, const GroupKey& b)
 }  // namespace
 
 // Orders group values: empty ones (NULL or "", one group) first, then
-// numbers, dates, Yes/No and texts. Texts that differ only in case are two
-// groups (two parties may be named so), kept side by side.
+// numbers, dates, Yes/No and texts in the order of the user's language.
+// Texts that differ only in case are two groups (two parties may be named
+// so), kept side by side.
 int compareGroupValues(const QVariant& a, const QVariant& b)
 {
     return compareKeys(GroupKey(a), GroupKey(b));
@@ -163,7 +170,7 @@ void GridModel::rebuild()
             groupOf[d] = g;
         }
         for (int d : groupKey)
-            sortKeys[size_t(d)].folded = sortKeys[size_t(d)].text.toCaseFolded();
+            sortKeys[size_t(d)].order();
         std::vector<int> order(groupKey.size());
         for (size_t g = 0; g < order.size(); ++g)
             order[g] = int(g);

@@ -231,7 +231,10 @@ void MomentBox::mouseReleaseEvent(QMouseEvent* e)
 void MomentBox::keyPressEvent(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        commit();
+        // A text refused stays to be mended: Enter goes no further (to a
+        // window's Save).
+        if (!commit())
+            return;
     } else if (e->key() == Qt::Key_Escape && typedSince()) {
         // Dropping what was typed is all this Escape does: the window stays.
         showValue();

@@ -22,6 +22,13 @@ QWidget* wheelBox(QObject* o)
     return nullptr;
 }
 
+// An editable list box showing a text typed into it rather than its entry.
+bool typedIn(QWidget* box)
+{
+    auto* list = qobject_cast<QComboBox*>(box);
+    return list && list->isEditable() && list->currentText() != list->itemText(list->currentIndex());
+}
+
 void flattenLineBreaks(QLineEdit* box)
 {
     // What the user typed, pasted or dropped leaves the box modified; a text
@@ -79,7 +86,8 @@ protected:
                 box->setProperty(kChosen, true);
             break;
         case QEvent::Wheel:
-            if (QWidget* box = wheelBox(o); box && !(box->hasFocus() && box->property(kChosen).toBool())) {
+            if (QWidget* box = wheelBox(o);
+                box && (!(box->hasFocus() && box->property(kChosen).toBool()) || typedIn(box))) {
                 // Not taken: the wheel goes on to what the box stands in.
                 e->ignore();
                 return true;

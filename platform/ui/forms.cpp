@@ -7,6 +7,14 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QLabel>
+#include <QLayout>
+#include <QMargins>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -156,6 +164,130 @@ void FormBase::closeRequested(QCloseEvent* e)
 void FormBase::activated()
 {
     guarded([&] { Form_Activate(); });
+}
+
+void FormBase::shown()
+{
+    QWidget* w = widget_;
+    if (!w)
+        return;
+    fitToScreen(w);
+    // A window manager puts its frame round the window a little later.
+    QTimer::singleShot(250, w, [w] { fitToScreen(w); });
+}
+
+namespace {
+
+// The frame round a shown window; before a window is first shown, the one
+// last seen round another.
+QMargins frameOf(const QWidget* w)
+{
+    static QMargins seen;
+    if (!w->isVisible())
+        return seen;
+    const QRect inner = w->geometry(), outer = w->frameGeometry();
+    const QMargins m(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                     outer.bottom() - inner.bottom());
+    if (!m.isNull())
+        seen = m;
+    return m.isNull() ? seen : m;
+}
+
+// The window's controls, at their places, moved into a scroll area that
+// fills the window; the order of the Tab key and the focus stay.
+void scrollContent(QWidget* w)
+{
+    if (w->findChild<QScrollArea*>(QStringLiteral("screenFit"), Qt::FindDirectChildrenOnly))
+        return;
+    QList<QWidget*> chain;
+    for (QWidget* next = w->nextInFocusChain(); next && next != w; next = next->nextInFocusChain())
+        chain << next;
+    QPointer<QWidget> focused = w->focusWidget();
+    auto* area = new QScrollArea;
+    area->setObjectName(QStringLiteral("screenFit"));
+    area->setFrameShape(QFrame::NoFrame);
+    // Tab goes from control to control, not to the area; the area shows each.
+    area->setFocusPolicy(Qt::NoFocus);
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("screenFitContent"));
+    content->setFont(w->font());
+    content->resize(w->size());
+    if (QLayout* layout = w->layout()) {
+        // A window laid out by a layout gives it to the content whole, which
+        // then fills the area down to the least size of the layout.
+        content->setLayout(layout);
+        area->setWidgetResizable(true);
+    } else {
+        for (QObject* o : w->children()) {
+            auto* c = qobject_cast<QWidget*>(o);
+            if (!c || c->isWindow())
+                continue;
+            const QRect at = c->geometry();
+            const bool hidden = c->isHidden();
+            c->setParent(content);
+            c->setGeometry(at);
+            c->setVisible(!hidden);
+        }
+        content->setFixedSize(w->size());
+    }
+    area->setWidget(content);
+    area->setParent(w);
+    area->setGeometry(w->rect());
+    area->show();
+    struct Follow : QObject {
+        QScrollArea* area;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::Resize)
+                area->setGeometry(static_cast<QWidget*>(o)->rect());
+            return false;
+        }
+    };
+    auto* follow = new Follow;
+    follow->area = area;
+    follow->setParent(area);
+    w->installEventFilter(follow);
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
+    if (focused)
+        focused->setFocus();
+}
+
+}  // namespace
+
+void fitToScreen(QWidget* w)
+{
+    const QScreen* screen = w ? w->screen() : nullptr;
+    if (!screen || w->isMaximized() || w->isFullScreen() || w->isMinimized())
+        return;
+    const QRect free = screen->availableGeometry();
+    const QMargins frame = frameOf(w);
+    const QSize room = free.size().shrunkBy(frame);
+    if (w->width() > room.width() || w->height() > room.height()) {
+        const QSize least = w->minimumSizeHint().expandedTo(w->minimumSize());
+        const QSize smaller = w->size().boundedTo(room);
+        if (w->minimumSize() != w->maximumSize() && least.width() <= smaller.width()
+            && least.height() <= smaller.height()) {
+            w->resize(smaller);
+        } else {
+            // Room for the scroll bar across the side that scrolls, so that
+            // only the side too long for the screen scrolls.
+            const int bar = w->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, w);
+            bool wide = w->width() > room.width(), tall = w->height() > room.height();
+            wide = wide || (tall && w->width() + bar > room.width());
+            tall = tall || (wide && w->height() + bar > room.height());
+            scrollContent(w);
+            w->setFixedSize(QSize(w->width() + (tall ? bar : 0), w->height() + (wide ? bar : 0)).boundedTo(room));
+        }
+    }
+    // The frame moved as little as brings it onto the screen.
+    QRect outer(w->pos(), w->size().grownBy(frame));
+    outer.moveRight(std::min(outer.right(), free.right()));
+    outer.moveBottom(std::min(outer.bottom(), free.bottom()));
+    outer.moveLeft(std::max(outer.left(), free.left()));
+    outer.moveTop(std::max(outer.top(), free.top()));
+    if (outer.topLeft() != w->pos())
+        w->move(outer.topLeft());
 }
 
 bool FormBase::unloadAll(FormBase* except, int unloadMode)

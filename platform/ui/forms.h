@@ -35,6 +35,7 @@
 #include <QEvent>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QShowEvent>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -99,6 +100,7 @@ public:
     // Used by the window widget.
     void closeRequested(QCloseEvent* e);
     void activated();
+    void shown();
 
 protected:
     virtual QWidget* makeWidget(QWidget* parent) = 0;
@@ -154,6 +156,12 @@ protected:
         if (e->type() == QEvent::ActivationChange && this->isActiveWindow() && form_)
             form_->activated();
     }
+    void showEvent(QShowEvent* e) override
+    {
+        Base::showEvent(e);
+        if (form_ && !e->spontaneous())
+            form_->shown();
+    }
     void reject()
     {
         // Escape in a dialog closes it the same way as its close box.
@@ -195,6 +203,14 @@ bool ifLoaded(F& form, Fn&& fn)
     fn(form);
     return true;
 }
+
+// A window opens whole on the screen it appears on: where its frame would
+// reach past the screen's free area, a window that may be resized is made
+// smaller, and one of a fixed size keeps its controls at their places in a
+// scroll area that fills the window made smaller; then it is moved onto the
+// screen. Every window is fitted so as it shows, and again once the window
+// manager has put its frame round it.
+void fitToScreen(QWidget* window);
 
 // Every label of a window that names no text format shows its text as plain
 // text (the windows do so when they load): a text from the data that looks

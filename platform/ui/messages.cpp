@@ -1,5 +1,7 @@
 #include "platform/ui/messages.h"
 
+#include "platform/ui/forms.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -11,7 +13,7 @@ class QtMessages : public MessageService {
 public:
     int show(const Message& m, QWidget* owner) override
     {
-        QMessageBox box(owner);
+        QMessageBox box(messageParent(owner));
         box.setWindowTitle(m.title.isEmpty() ? appTitle() : m.title);
         // Names from the data are shown as typed, never read as markup.
         box.setTextFormat(Qt::PlainText);
@@ -62,6 +64,16 @@ std::unique_ptr<MessageService>& current()
 }  // namespace
 
 MessageService& messages() { return *current(); }
+
+QWidget* messageParent(QWidget* owner)
+{
+    if (owner && owner->window()->isVisible())
+        return owner->window();
+    if (QWidget* active = QApplication::activeWindow(); active && active->isVisible())
+        return active;
+    QWidget* main = mainForm() ? mainForm()->widget() : nullptr;
+    return main && main->isVisible() ? main : nullptr;
+}
 
 void setMessageService(std::unique_ptr<MessageService> service)
 {

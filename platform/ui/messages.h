@@ -50,6 +50,11 @@ int MsgBox(const QString& text, int style = vbOKOnly, const QString& title = QSt
 // The application's title, used when a message names none.
 QString appTitle();
 
+// The window a message opens over: its owner's when that is on screen, else
+// the active window, else the main window when shown; null (the middle of
+// the screen) when none is. A window not shown yet has no place to centre on.
+QWidget* messageParent(QWidget* owner);
+
 // A write the database refused: what failed (by default "The changes could
 // not be saved."), a blank line, and why.
 void RefusedSave(const QString& why, QWidget* owner = nullptr, const QString& failure = QString());

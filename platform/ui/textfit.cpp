@@ -413,8 +413,13 @@ protected:
         auto* w = static_cast<QWidget*>(o);
         switch (e->type()) {
         case QEvent::ChildPolished:
-            if (auto* c = qobject_cast<QWidget*>(static_cast<QChildEvent*>(e)->child()))
+            if (auto* c = qobject_cast<QWidget*>(static_cast<QChildEvent*>(e)->child())) {
                 watch(c);
+                // Controls moved in whole, as into the scroll area of a
+                // window larger than the screen.
+                for (QWidget* inside : c->findChildren<QWidget*>())
+                    watch(inside);
+            }
             break;
         case QEvent::LayoutRequest:
         case QEvent::Resize:

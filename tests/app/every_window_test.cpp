@@ -1,8 +1,9 @@
 // Every window of the program, opened the way a user opens it, at its
 // designed size and over a wedding of long names: no caption of a label,
-// button, check box, frame or tab is cut. ctest runs it under the design
-// fonts and again under DejaVu Sans alone; with NUPTARO_SCREENSHOTS set it
-// saves a picture of every window and page.
+// button, check box, frame or tab is cut, and the window's frame lies on the
+// screen. ctest runs it under the design fonts, again under DejaVu Sans
+// alone, and on a 1366x768 laptop screen at 100, 125 and 150 %; with
+// NUPTARO_SCREENSHOTS set it saves a picture of every window and page.
 
 #include "support/clipping.h"
 #include "support/editors.h"
@@ -16,6 +17,7 @@
 #include <QComboBox>
 #include <QFontInfo>
 #include <QPushButton>
+#include <QScreen>
 #include <QSet>
 #include <QTabBar>
 #include <QTest>
@@ -81,6 +83,8 @@ protected:
         QCoreApplication::processEvents();
         for (const QString& c : testsupport::clippedTexts(w))
             cut << page + ": " + c;
+        if (const QRect f = w->frameGeometry(); !w->screen()->availableGeometry().contains(f))
+            offScreen << QString("%1: %2x%3 at %4,%5").arg(page).arg(f.width()).arg(f.height()).arg(f.x()).arg(f.y());
         if (!dir.isEmpty())
             testsupport::snap(w, dir, QString(page).replace('/', '_').replace(' ', '_'));
     }
@@ -107,7 +111,7 @@ protected:
     }
 
     QString dir = qEnvironmentVariable("NUPTARO_SCREENSHOTS");
-    QStringList cut;
+    QStringList cut, offScreen;
     QSet<QString> looked;
     // What a user does in a window before it shows its longest texts.
     std::map<QString, std::function<void(QWidget*)>> userSteps = {
@@ -164,6 +168,7 @@ TEST_F(EveryWindow, ShowsItsTextsWhole)
     openModeless([] { frmTables::instance().Show(ui::vbModeless); });
 
     EXPECT_EQ(cut, QStringList()) << "under " << face.toStdString();
+    EXPECT_EQ(offScreen, QStringList());
     QStringList missing;
     for (const char* name : {"frmAbout", "frmAddAppt", "frmAddBudget", "frmAddExpense", "frmAddType", "frmAttire",
                              "frmAutoBudget", "frmDeleteSingle", "frmEventInfo", "frmEventTasks", "frmExportData",

@@ -285,7 +285,8 @@ TEST(Help, HelpFileAndContents)
         EXPECT_TRUE(help.contains(count)) << count;
     for (const char* wrong : {"overdue", "due today", "each time you enter the", "no text is cut", "program's"})
         EXPECT_FALSE(help.contains(wrong)) << wrong;
-    EXPECT_TRUE(help.contains(".local/share/Nuptaro"));
+    // It names the folder the wedding is kept in here.
+    EXPECT_TRUE(help.contains(QDir::toNativeSeparators(modQVDatabase::dataFolder()) + ",")) << help.toStdString();
 
     // A help file of the folder is shown in the open window.
     {

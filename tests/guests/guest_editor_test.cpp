@@ -376,7 +376,7 @@ TEST_F(GuestEditor, PeopleAreAddedToTheShownPartyAndEditedInPlace)
     type(s.Text1[2], "555-0123");
     type(s.Text1[3], "min@example.org");
     type(s.Text1[4], "Vegetarian");
-    click(s.cmdAdd);
+    QTest::keyClick(s.Text1[3], Qt::Key_Return);  // Return is Add's
     EXPECT_FALSE(s.isLoaded());
     EXPECT_EQ(count("SELECT count(*) FROM SUBGUEST WHERE GUEST_ID = ?", {key}), 2);
     const qint64 min = db().scalar("SELECT SUBGUEST_ID FROM SUBGUEST WHERE SUBGUEST_FNAME = 'Min'").toLongLong();
@@ -387,7 +387,8 @@ TEST_F(GuestEditor, PeopleAreAddedToTheShownPartyAndEditedInPlace)
     EXPECT_EQ(g.GridSubguest->text(2, 1), "Min");
     EXPECT_EQ(g.GridSubguest->text(2, 3), "Ms.");
 
-    // A double-click edits the person: stored values shown, the same row changed.
+    // Enter on the list, as a double-click, edits the person: stored values
+    // shown, the same row changed, Return is Update's.
     const int logRows = log().size();
     modal.modal->once("frmNewSubguest", [&](ui::FormBase&) {
         EXPECT_EQ(s.window()->windowTitle(), "Update Subguest");
@@ -397,15 +398,18 @@ TEST_F(GuestEditor, PeopleAreAddedToTheShownPartyAndEditedInPlace)
         EXPECT_EQ(s.text1(3), "min@example.org");
         type(s.cmbTitles, "Dr. (hon.)");
         type(s.Text1[1], "Park");
-        click(s.cmdAdd);
+        QTest::keyClick(s.Text1[1], Qt::Key_Return);
     });
-    doubleClick(g.GridSubguest, 2);
+    select(g.GridSubguest, 2);
+    QTest::keyClick(g.GridSubguest->tableView(), Qt::Key_Return);
     EXPECT_EQ(modal.modal->shown, QStringList{"frmNewSubguest"});
     EXPECT_EQ(column("SUBGUEST", "SUBGUEST_TITLE", min), "Dr. (hon.)");
     EXPECT_EQ(column("SUBGUEST", "GUEST_ID", min), QString::number(key));
     EXPECT_EQ(log().size(), logRows) << "its log row is kept, not doubled";
     EXPECT_EQ(g.GridSubguest->rowCount(), 2);
     EXPECT_EQ(g.GridSubguest->text(2, 2), "Park");
+    QTest::keyClick(g.GridSubguest->tableView(), Qt::Key_Space);
+    EXPECT_EQ(modal.modal->shown, QStringList({"frmNewSubguest", "frmNewSubguest"})) << "Space opens it too";
 
     // Deleting through the confirmation shows the list afresh.
     select(g.GridSubguest, 2);

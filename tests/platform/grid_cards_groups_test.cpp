@@ -59,10 +59,11 @@ TEST_F(LargeGridTest, ThousandsOfRecordsGroupByExactValueInOrder)
         QVariantList inserted;   // in turn, until 3,000 records
         QVariantList groups;     // the header values, in order (invalid: the empty group)
     } cases[] = {
-        // Empty and missing are one group; names differing in case are two, side by side.
+        // Empty and missing are one group; names differing in case are two,
+        // side by side; the user's language orders them (the US here).
         {"EXPENSE_EVENT",
          {"zoë", QVariant(), "Zoë", "", "Ångström", kLongName, kLongName.toLower(), "Apple", "apple", "Zoe"},
-         {QVariant(), "Apple", "apple", "Zoe", "Zoë", "zoë", "Ångström", kLongName, kLongName.toLower()}},
+         {QVariant(), "Ångström", "Apple", "apple", kLongName, kLongName.toLower(), "Zoe", "Zoë", "zoë"}},
         // Numbers by value, not by their text.
         {"EXPENSE_AMTPAID", {100.0, 9.5, QVariant(), 10.0, 1000000.0}, {QVariant(), 9.5, 10.0, 100.0, 1000000.0}},
         // Dates by day, not by M/d/yyyy text.
@@ -213,4 +214,28 @@ TEST_F(LargeGridTest, ACardTitleCutToFitShowsWholeAsItsTooltip)
                   row == 2 ? longName : QString());
         EXPECT_EQ(testsupport::hover(v->viewport(), card.center() + QPoint(0, card.height() / 4)), QString());
     }
+}
+
+// A card shows a few lines of a field however long it is (an address of
+// 40,000 characters), the rest as the field's tooltip, so the next cards
+// stay in sight; a title of several lines takes one.
+TEST_F(LargeGridTest, ACardShowsAFewLinesOfALongFieldAndTheRestAsItsTooltip)
+{
+    const QString title = "The Castellano-Fitzgerald Family\nof Saint-Jean-sur-Richelieu";
+    db().Execute("INSERT INTO GUEST (GUEST_ID, GUEST_PARTYNAME, GUEST_ADDRESS1) VALUES (1, ?, ?), (2, 'Ng', '5 Elm')",
+                 {title, QString("12 Rue de la Paix ").repeated(2300)});
+    QWidget window;
+    CheckedGrid g(&window);
+    g.setCardsAcross(1);
+    showCards(window, g, "SELECT GUEST_ID, GUEST_PARTYNAME AS [Party Name], GUEST_ADDRESS1 AS [Address1] FROM GUEST "
+                         "ORDER BY GUEST_ID");
+    ASSERT_TRUE(activate(&window));
+    QAbstractItemView* v = g.cardView();
+    const QRect first = v->visualRect(v->model()->index(0, 0)), second = v->visualRect(v->model()->index(1, 0));
+    const int line = v->fontMetrics().height() + 2;
+    EXPECT_LE(first.height(), second.height() + grid::kCardFieldLines * line) << "the next card in sight";
+    const QString tip = testsupport::hover(v->viewport(), first.center());
+    EXPECT_TRUE(tip.contains("12 Rue de la Paix 12 Rue")) << tip.left(80).toStdString();
+    EXPECT_LT(tip.size(), 3000);
+    EXPECT_EQ(testsupport::hover(v->viewport(), first.topLeft() + QPoint(first.width() / 2, 8)), grid::oneLine(title));
 }

@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <QTextLayout>
 
 #include <functional>
 #include <ostream>
@@ -738,3 +739,22 @@ TEST_F(GridTest, HeaderRowsReadAcrossTheRowWhereverTheGridIsScrolled)
 }
 
 }  // namespace
+
+// A group header shows its value on one line, and a value written right to
+// left keeps the caption before it and the count after it.
+TEST_F(GridTest, AHeaderOfSeveralLinesOrWrittenRightToLeftKeepsItsCount)
+{
+    insertExpense("Cake", "Rehearsal\nDinner", 10.0);
+    insertExpense("Band", QString::fromUtf8("חתונה"), 20.0);
+    CheckedGrid g;
+    g.bind(open(kExpenses));
+    g.groupBy(4);
+    EXPECT_EQ(g.groupHeaderText(1), "Event: Rehearsal Dinner (1)");
+    const QString rtl = g.groupHeaderText(3);
+    QTextLayout layout(rtl, g.font());
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    // The text ends at the right, with its count.
+    EXPECT_NEAR(line.cursorToX(int(rtl.size())), line.naturalTextWidth(), 1);
+}

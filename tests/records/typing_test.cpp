@@ -622,3 +622,24 @@ TEST_F(TypingBase, ScreenshotsOfTheDateBoxAndTheOpenLists)
 }
 
 }  // namespace
+
+// The wheel over a list box being typed in keeps the typing (as over a
+// grid's cell); over one showing its entry it turns to the next.
+TEST_F(TypingBase, TheWheelOverAListBoxBeingTypedInKeepsTheTyping)
+{
+    db().Execute("INSERT INTO ASSIGNEE (ASSIGNEE_TEXT) VALUES ('Bride'), ('Groom')");
+    frmAddExpense& f = frmAddExpense::instance();
+    f.curMode = frmAddExpense::Mode::Add;
+    whileShown(f, false, [&] { f.Show(ui::vbModeless); }, [&](QWidget* window) {
+        auto* box = window->findChild<QComboBox*>("Combo1(2)");
+        ASSERT_TRUE(box && box->count() > 1);
+        QTest::mouseClick(box->lineEdit(), Qt::LeftButton);
+        testsupport::keyClicks(box->lineEdit(), "Aunt May");
+        testsupport::wheel(box, box->rect().center(), -1);
+        EXPECT_EQ(box->currentText(), "Aunt May");
+        box->setCurrentIndex(0);
+        testsupport::wheel(box, box->rect().center(), -1);
+        EXPECT_EQ(box->currentIndex(), 1);
+        f.Unload();
+    });
+}

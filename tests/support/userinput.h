@@ -3,6 +3,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QScrollArea>
 #include <QTest>
 #include <QWheelEvent>
 #include <QWidget>
@@ -37,6 +38,10 @@ inline void click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
 // parents.
 inline void wheel(QWidget* w, QPoint at, int notches)
 {
+    // A window larger than the screen scrolls: the user brings the box into sight first.
+    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(p); area && area->objectName() == "screenFit")
+            area->ensureVisible(w->mapTo(area->widget(), at).x(), w->mapTo(area->widget(), at).y());
     QWidget* window = w->window();
     const QPoint inWindow = w->mapTo(window, at);
     QWidget* under = window->childAt(inWindow);

@@ -10,16 +10,20 @@
 
 #include "app/frmMain.h"
 #include "events/frmEventInfo.h"
+#include "platform/ui/dialogs.h"
 #include "platform/calendar/dayplanner.h"
 #include "platform/calendar/monthcalendar.h"
 #include "platform/navbar/explorerbar.h"
 #include "records/notices.h"
 #include "views/calendar_view.h"
+#include "views/frmPreview.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabBar>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -161,6 +165,8 @@ TEST_F(FailedStepsTest, AListAnotherProgramHoldsSaysSoAndKeepsTheRowsItShowed)
         clickBar("GUESTMODE");
         EXPECT_EQ(messages.msgs->texts(), QStringList{told});
         EXPECT_TRUE(f.lblMode->text().endsWith("(could not be read)")) << f.lblMode->text().toStdString();
+        // Told over the main window, never over a window not shown yet (the corner of the screen).
+        EXPECT_EQ(ui::messageParent(std::make_unique<QWidget>().get()), m().widget());
     }
     clickBar("GUESTMODE");
     const int shown = f.GridEX1->rowCount();
@@ -175,4 +181,67 @@ TEST_F(FailedStepsTest, AListAnotherProgramHoldsSaysSoAndKeepsTheRowsItShowed)
     EXPECT_EQ(messages.msgs->texts(), QStringList{told});
     EXPECT_EQ(f.GridEX1->rowCount(), shown);
     EXPECT_EQ(lastRow(), last);
+}
+
+// A print of rows that could not be read says so and prints nothing, never
+// a report of a wedding without rows: a view's report (also of rows kept
+// from before a read failed), the day and the month, an event's list,
+// address labels and place cards.
+TEST_F(FailedStepsTest, APrintOfRowsThatCouldNotBeReadSaysSoAndPrintsNothing)
+{
+    ui::ScriptedDialogsGuard dialogs;
+    for (const char* row : {"EVENT (EVENT_ID, EVENT_HASMUSIC) VALUES (7, 1)", "GUEST (GUEST_ID) VALUES (1)",
+                            "EVENT_MUSIC (EVENT_ID, EVENT_MUSIC_TITLE) VALUES (7, 'First dance')",
+                            "SUBGUEST (SUBGUEST_ID, GUEST_ID) VALUES (1, 1)", "INVITE (EVENT_ID, SUBGUEST_ID) VALUES (7, 1)",
+                            "TABLES (TABLE_ID, EVENT_ID, TABLE_NAME) VALUES (1, 7, 'Head')",
+                            "TASKS (TASK_NAME) VALUES ('Task'), ('Task'), ('Task')"})
+        db().Execute(QString("INSERT INTO ") + row);
+    for (const char* form : {"frmLabels", "frmPlacard"})
+        modal.modal->on(form, [](ui::FormBase& f) {
+            QTest::mouseClick(f.widget()->findChild<QPushButton*>("cmdPrint"), Qt::LeftButton);
+        });
+    frmEventInfo& editor = frmEventInfo::instance();
+    const auto bar = [this](QStringList keys) {
+        return [this, keys] { std::for_each(keys.begin(), keys.end(), [this](const QString& k) { clickBar(k); }); };
+    };
+    const struct {
+        const char* what;
+        std::function<void()> before, print;  // done while the file is free, then while another program holds it
+    } cases[] = {
+        {"the task view's report", bar({}), bar({"TASKMODE", "TASKREPORT"})},
+        {"a report of rows kept from before", bar({"GUESTMODE"}),
+         [&] {
+             emit records::notices().rowsChanged(records::MainList::People);
+             clickBar("GUESTREPORT");
+         }},
+        {"the day", bar({}), bar({"CALENDARMODE", "PRINTTODAY"})},
+        {"the month", bar({"CALENDARMODE"}), bar({"MONTHVIEW", "PRINTMONTH"})},
+        {"an event's music",
+         [&] {
+             clickBar("EVENTMODE");
+             testsupport::clickCell(m().GridEX1, 1, 2);
+             clickBar("MODIFYEVENT");
+         },
+         [&] {
+             testsupport::clickTab(editor.TabStrip1, "Music");
+             QTest::mouseClick(editor.lists[events::Music].cmdPrint, Qt::LeftButton);
+         }},
+        {"address labels", bar({"RSVPMODE"}), bar({"LABELS"})},
+        {"place cards", bar({"RSVPMODE"}), bar({"PLACARDS"})},
+    };
+    db().setBusyTimeout(1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.before();
+        messages.msgs->shown.clear();
+        {
+            testsupport::OtherProgramsLock lock(db().path(), "BEGIN EXCLUSIVE");
+            c.print();
+        }
+        EXPECT_EQ(messages.msgs->texts().value(messages.msgs->texts().size() - 1), editing::kPrintUnread);
+        EXPECT_FALSE(frmPreview::instance().isLoaded());
+        EXPECT_EQ(dialogs.dialogs->printRequests, 0);
+        EXPECT_TRUE(m().widget()->isVisible());
+        editor.Unload();
+    }
 }

@@ -383,3 +383,86 @@ TEST_F(GridEditingTest, DownAfterARegroupingEditGoesToTheRowBelowTheEditedRecord
         EXPECT_EQ(g().rowKind(r) == grid::RowKind::GroupHeader ? g().groupHeaderText(r) : g().text(r, 4), then) << party;
     }
 }
+
+// The wheel turned over a cell being typed in never changes the typing (a
+// drop-down would choose the entry next to its value): whatever the kind of
+// cell, what was typed is stored.
+TEST_F(GridEditingTest, TheWheelOverACellBeingTypedInLeavesTheTyping)
+{
+    for (const char* row :
+         {"TASKS (TASK_NAME, TASK_DUEDATE, TASK_PRIORITY) VALUES ('Book the hall', '2027-01-01 00:00:00', 'Medium')",
+          "BUDGET (BUDGET_NAME, BUDGET_AMT) VALUES ('Flowers', 100)", "EVENT (EVENT_ID, EVENT_NAME) VALUES (1, 'Party')",
+          "EVENT_FOOD (EVENT_ID, EVENT_FOOD_TEXT) VALUES (1, 'Beef'), (1, 'Fish')", "GUEST (GUEST_ID) VALUES (1)",
+          "SUBGUEST (SUBGUEST_ID, GUEST_ID) VALUES (1, 1)", "INVITE (EVENT_ID, SUBGUEST_ID, EVENT_FOOD) VALUES (1, 1, 'Beef')"})
+        db().Execute(QString("INSERT INTO ") + row);
+    const struct {
+        const char *mode, *view, *column, *typed;
+        const char *stored, *sql;  // what the column then holds
+    } cases[] = {
+        {"TASKMODE", "ALLTASKS", "Priority", "Urgent", "Urgent", "SELECT TASK_PRIORITY FROM TASKS"},
+        {"TASKMODE", "ALLTASKS", "Due Date", "9/14/2027", "2027-09-14 00:00:00", "SELECT TASK_DUEDATE FROM TASKS"},
+        {"BUDGETMODE", "BUDGET", "Amount", "125.5", "125.5", "SELECT BUDGET_AMT FROM BUDGET"},
+        {"RSVPMODE", "RSVPMODE", "Food", "Vegan", "Vegan", "SELECT EVENT_FOOD FROM INVITE"},
+        // A check box holds no typing: the wheel leaves it as it was.
+        {"TASKMODE", "ALLTASKS", "Done", nullptr, "0", "SELECT TASK_COMPLETE FROM TASKS"},
+    };
+    m().widget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m().widget()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        click(c.mode);
+        click(c.view);
+        const int row = g().rowKind(1) == grid::RowKind::Record ? 1 : 2;
+        const int column = g().columnByCaption(c.column);
+        testsupport::clickCell(&g(), row, c.typed ? column : g().columnByCaption("Task"));
+        QWidget* under = g().tableView()->viewport();
+        if (c.typed) {
+            QTest::keyClicks(g().tableView(), QString(c.typed).left(1));
+            under = testsupport::openCellEditor(g());
+            ASSERT_TRUE(under);
+            testsupport::keyClicks(under, QString(c.typed).mid(1));
+        }
+        const QPoint at = c.typed ? under->rect().center() : under->mapFrom(&g(), g().cellCenter(row, column));
+        for (const int notches : {-1, -1, 1})
+            testsupport::wheel(under, at, notches);
+        QTest::keyClick(c.typed ? under : g().tableView(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(stored(c.sql), c.stored);
+    }
+}
+
+// Parties and the people of a party stand in the order of the user's
+// language: accented letters where that language puts them, a Turkish
+// dotless I before the dotted one.
+TEST_F(GridEditingTest, GroupsAndNamesStandInTheOrderOfTheUsersLanguage)
+{
+    const QStringList parties = {"Zimmer", "Öztürk", "Ünal", "Élodie", "Åberg", "Irmak", "İnci", "Ozan"};
+    for (int i = 0; i < parties.size(); ++i) {
+        db().Execute("INSERT INTO GUEST (GUEST_ID, GUEST_PARTYNAME) VALUES (?, ?)", {i + 1, parties[i]});
+        db().Execute("INSERT INTO SUBGUEST (GUEST_ID, SUBGUEST_FNAME) VALUES (?, ?)", {i + 1, parties[i]});
+    }
+    for (const char* first : {"Zoe", "ılgın", "Åsa", "İpek"})
+        db().Execute("INSERT INTO SUBGUEST (GUEST_ID, SUBGUEST_FNAME) VALUES (1, ?)", {QString::fromUtf8(first)});
+    const struct {
+        const char *locale, *parties, *zimmers;  // the people of the party Zimmer
+    } cases[] = {
+        {"de_DE", "Åberg Élodie İnci Irmak Ozan Öztürk Ünal Zimmer", "Åsa İpek ılgın Zimmer Zoe"},
+        {"sv_SE", "Élodie İnci Irmak Ozan Ünal Zimmer Åberg Öztürk", "İpek ılgın Zimmer Zoe Åsa"},
+        {"tr_TR", "Åberg Élodie Irmak İnci Ozan Öztürk Ünal Zimmer", "Åsa ılgın İpek Zimmer Zoe"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        QLocale::setDefault(QLocale(c.locale));
+        click("GUESTMODE");
+        QStringList groups, zimmers;
+        for (int r = 1; r <= g().rowCount(); ++r) {
+            if (g().rowKind(r) == grid::RowKind::GroupHeader)
+                groups << g().text(r, 3);
+            else if (g().text(r, 3) == "Zimmer")
+                zimmers << g().text(r, 4);
+        }
+        EXPECT_EQ(groups.join(' '), QString::fromUtf8(c.parties));
+        EXPECT_EQ(zimmers.join(' '), QString::fromUtf8(c.zimmers));
+    }
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}

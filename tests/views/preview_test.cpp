@@ -17,6 +17,8 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QApplication>
+#include <QTest>
 #include <QToolButton>
 
 #include <csignal>
@@ -43,7 +45,7 @@ protected:
         main->setObjectName("frmMainUnderTest");
         grid = new grid::GridEX(main.get());
         main->setCentralWidget(grid);
-        main->setGeometry(100, 80, 700, 500);
+        main->setGeometry(100, 80, 600, 500);
         db().Execute("INSERT INTO EXPENSES (EXPENSE_TEXT, EXPENSE_EVENT, EXPENSE_AMTPAID) VALUES "
                      "('Flowers', 'Wedding', 100.25), ('Cake', 'Wedding', 20.5)");
         auto rs = ado::Recordset::create();
@@ -108,7 +110,9 @@ TEST_F(PreviewTest, ReportShowsPreviewInPlaceOfTheMainWindowWithItsHeader)
         EXPECT_EQ(m.rightMarginTwips, 1152);
         EXPECT_EQ(f.gridPreview->source(), grid);
         EXPECT_EQ(f.gridPreview->geometry(), QRect(QPoint(0, 0), preview()->size()));
-        f.gridPreview_Close();
+        // Escape closes it, as its Close button does.
+        ASSERT_TRUE(QTest::qWaitForWindowActive(preview()));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : preview(), Qt::Key_Escape);
         EXPECT_FALSE(f.isLoaded());
         EXPECT_TRUE(main->isVisible());
     }
@@ -147,17 +151,17 @@ TEST_F(PreviewTest, ClosingAPreviewOfTheEventEditorShowsTheEditorAndLeavesTheMai
     const QRect mainPlace = main->geometry();
     using report::ComesBack;
     for (const ComesBack back : {ComesBack::AsItWas, ComesBack::InPreviewsPlace}) {
-        editor.widget()->setGeometry(200, 150, 600, 450);
+        editor.widget()->setGeometry(150, 150, 600, 450);
         grid->setPageMargins(720, 720);
         report::ShowGridPreview(*grid, *editor.widget(), 720, "Menu for Wedding", back);
         EXPECT_FALSE(editor.widget()->isVisible());
-        EXPECT_EQ(preview()->geometry(), QRect(200, 150, 600, 450));
+        EXPECT_EQ(preview()->geometry(), QRect(150, 150, 600, 450));
         preview()->setGeometry(40, 30, 300, 300);
         const QRect placed = preview()->geometry();
         main->hide();
         ASSERT_TRUE(frmPreview::instance().Unload());
         EXPECT_TRUE(editor.widget()->isVisible());
-        EXPECT_EQ(editor.widget()->geometry(), back == ComesBack::AsItWas ? QRect(200, 150, 600, 450) : placed);
+        EXPECT_EQ(editor.widget()->geometry(), back == ComesBack::AsItWas ? QRect(150, 150, 600, 450) : placed);
         EXPECT_FALSE(main->isVisible());   // the main window is left as it was
         EXPECT_EQ(main->geometry(), mainPlace);
         main->show();

@@ -359,7 +359,8 @@ TEST(ReportLayout, CardsAcrossThePage)
         grid::ReportRow row;
         row.record = r;
         row.headerText = QString("Party %1").arg(r);
-        row.texts = QStringList{"a", "b", "c", "d"};
+        // An address of 40,000 characters prints a few lines: its card stays on the page.
+        row.texts = QStringList{r == 5 ? QString("12 Rue de la Paix ").repeated(2300) : "a", "b", "c", "d"};
         m.rows << row;
     }
     struct Case {

@@ -1,0 +1,33 @@
+#pragma once
+// Texts in the order of the user's language: the collation of the default
+// locale (the system's, see regional.h), so that Åberg stands among the A's
+// in Germany and after Z in Sweden, and a Turkish Irmak before İnci. Letter
+// case counts only between texts that are otherwise equal, which so stand
+// side by side; two different texts are never equal.
+//
+// What is shown in order (grids, their groups, drop-down lists, trees,
+// reports) follows it; what is stored, and SQL's comparisons, do not. SQL
+// sorts by it with ORDER BY ... COLLATE LOCALE (a collation of the
+// program's connections).
+
+#include <QCollatorSortKey>
+#include <QString>
+#include <QStringView>
+
+struct sqlite3;
+
+namespace textorder {
+
+// Below 0, 0 or above 0, as a comes before, with or after b.
+int compare(QStringView a, QStringView b);
+inline bool less(QStringView a, QStringView b) { return compare(a, b) < 0; }
+
+// The key that orders a text as compare() does, up to the letter case and
+// the tie that compare() breaks on the texts themselves; for sorting many.
+QCollatorSortKey sortKey(const QString& text);
+
+// The collation's name in SQL, and its registration on a connection.
+inline constexpr char kCollation[] = "LOCALE";
+bool registerCollation(sqlite3* db);
+
+}  // namespace textorder
