@@ -414,3 +414,69 @@ TEST_F(TwoCopies, SavingRefusesTheDatabasesAndAppendsTheExtension)
 }
 
 }  // namespace
+
+namespace {
+
+// A copy of the wedding of so many parties that exchanged whole with the
+// other copy both ways, then renamed a few of them.
+class ExchangedWedding : public TwoCopiesTest {
+protected:
+    void exchangedWith(int parties)
+    {
+        make(A, 17);
+        make(B, 42);
+        use(A);
+        db().Execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) INSERT INTO GUEST "
+                     "(GUEST_ID, GUEST_PARTYNAME) SELECT 17000000 + i, 'Party ' || i FROM n",
+                     {parties});
+        QList<qint64> keys;
+        db().forEachRow("SELECT GUEST_ID FROM GUEST", {}, [&](const ado::Row& r) { keys << r.integer(0); });
+        modSynchro::LogChanges("GUEST", keys, modSynchro::Added);
+        merge(B, replicaOf(A, "first.qvd"));
+        merge(A, replicaOf(B, "back.qvd"));
+        for (qint64 key : keys.mid(0, 5))
+            renameGuest(key, "Renamed");
+    }
+    // What `work` costs on the copy in use: the steps of every statement,
+    // and of those that scanned a whole table.
+    std::pair<qint64, qint64> stepsOf(const std::function<void()>& work)
+    {
+        static std::pair<qint64, qint64> steps;
+        steps = {0, 0};
+        sqlite3_trace_v2(db().handle(), SQLITE_TRACE_PROFILE, [](unsigned, void*, void* st, void*) {
+            auto* s = static_cast<sqlite3_stmt*>(st);
+            steps.first += sqlite3_stmt_status(s, SQLITE_STMTSTATUS_VM_STEP, 1);
+            steps.second += sqlite3_stmt_status(s, SQLITE_STMTSTATUS_FULLSCAN_STEP, 1);
+            return 0;
+        }, nullptr);
+        work();
+        sqlite3_trace_v2(db().handle(), 0, nullptr, nullptr);
+        return steps;
+    }
+};
+
+TEST_F(ExchangedWedding, AFewChangesCostAndWeighTheSameWhateverTheWeddingsSize)
+{
+    std::vector<std::pair<qint64, qint64>> prepared, merged;
+    std::vector<qint64> sizes;
+    for (const int parties : {400, 8000}) {
+        SCOPED_TRACE(parties);
+        exchangedWith(parties);
+        prepared.push_back(stepsOf([&] { synchro::Prepare(db()); }));
+        const QString replica = synchro::SaveReplica(db(), A.path("/few.qvd"));
+        sizes.push_back(QFileInfo(replica).size());
+        use(B);
+        merged.push_back(stepsOf([&] { EXPECT_EQ(synchro::Synchronize(db(), replica).changed, 5); }));
+        EXPECT_EQ(db().scalar("SELECT count(*) FROM GUEST WHERE GUEST_PARTYNAME = 'Renamed'").toInt(), 5);
+    }
+    // Twenty times the wedding: the same replica, and a prepare and a merge
+    // that read no more than they did (no step grows with what is not sent).
+    EXPECT_EQ(sizes[1], sizes[0]);
+    EXPECT_LT(sizes[1], 24 * 1024);
+    for (const auto& steps : {prepared, merged}) {
+        EXPECT_LT(steps[1].first, steps[0].first * 3 / 2) << steps[0].first << " " << steps[1].first;
+        EXPECT_LT(steps[1].second, steps[0].second * 3 / 2 + 100) << steps[0].second << " " << steps[1].second;
+    }
+}
+
+}  // namespace
