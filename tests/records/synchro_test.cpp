@@ -364,6 +364,74 @@ TEST_F(TwoCopies, RefusalsAndFailuresLeaveTheDatabaseUnchanged)
     EXPECT_EQ(gConn.scalar("SELECT count(*) FROM TITLES WHERE TITLE_ID = 1").toInt(), 0);
 }
 
+// A replica changed after it was made, in the tables that say who sent it,
+// what it knows and where its records come from: refused with a message,
+// or merged as the replica it was, the receiver's counters as they were.
+TEST_F(TwoCopies, TamperedLinesOriginsAndKeysAreRefusedOrHarmless)
+{
+    const qint64 adams = addGuest("Adams");
+    addRecord("SUBGUEST", "GUEST_ID, SUBGUEST_FNAME", {adams, "Ann"});
+    merge(B, replicaOf(A, "a.qvd"));
+    merge(A, replicaOf(B, "b.qvd"));
+    use(B);
+    const qint64 baker = addGuest("Baker");
+    addRecord("SUBGUEST", "GUEST_ID, SUBGUEST_FNAME", {baker, "Bea"});
+    renameGuest(adams, "Adams-Smith");
+    const QString good = replicaOf(B, "good.qvd");
+    use(A);
+    db().Close();
+    const QString kept = A.path("/kept.qvd");
+    QFile::copy(A.working(), kept);
+    const auto restore = [&] {
+        db().Close();
+        QFile::remove(A.working());
+        QFile::copy(kept, A.working());
+        use(A);
+    };
+    const QString counters = "SELECT * FROM KEY_COUNTER UNION ALL SELECT * FROM sqlite_sequence";
+    restore();
+    merge(A, good);
+    const QString merged = records(), countersAfter = rows(counters);
+    const struct {
+        const char* name;
+        QStringList sql;
+    } cases[] = {
+        {"a table of keys at the end of this copy's range",
+         {"CREATE TABLE Keys (KEY_TABLE TEXT, KEY_COPY INTEGER, KEY_LAST INTEGER)",
+          "INSERT INTO Keys VALUES ('GUEST', 17, 17999999)"}},
+        {"an origin added", {"INSERT INTO Origins VALUES ('GUEST', 17000099, 12345)"}},
+        {"an origin altered", {QString("UPDATE Origins SET ORIGIN_MARK = ORIGIN_MARK / 2 + 1 WHERE ORIGIN_RECORDID = %1").arg(adams)}},
+        {"an origin removed", {"DELETE FROM Origins WHERE ORIGIN_TABLE = 'GUEST'"}},
+        {"a partner's replica added", {"INSERT INTO PartnerReplicas VALUES (999, 99, 'x', 'y')"}},
+        {"a partner's replica altered", {"UPDATE PartnerReplicas SET REPLICA_MARK = REPLICA_MARK + 1"}},
+        {"the partner's replicas removed", {"DELETE FROM PartnerReplicas"}},
+        {"its own replicas altered", {"UPDATE Replicas SET REPLICA_MARK = REPLICA_MARK + 1"}},
+        {"this copy's line said refused",
+         {"INSERT INTO Branches SELECT REPLICA_MARK, 1 FROM PartnerReplicas"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = B.path(QString("/t%1.qvd").arg(&c - cases));
+        QFile::remove(path);
+        QFile::copy(good, path);
+        sqlite3* r = nullptr;
+        sqlite3_open(QFile::encodeName(path).constData(), &r);
+        for (const QString& sql : c.sql)
+            EXPECT_EQ(sqlite3_exec(r, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sql.toStdString();
+        sqlite3_close(r);
+        restore();
+        const QString before = dump();
+        const QString message = refusal(path);
+        if (message.isEmpty()) {
+            EXPECT_EQ(records(), merged);
+            EXPECT_EQ(rows(counters), countersAfter);
+        } else {
+            EXPECT_TRUE(message.contains("Nothing was changed")) << message.toStdString();
+            EXPECT_EQ(dump(), before);
+        }
+    }
+}
+
 TEST_F(TwoCopies, SavingRefusesTheDatabasesAndAppendsTheExtension)
 {
     addGuest("Adams");
