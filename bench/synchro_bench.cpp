@@ -1,13 +1,17 @@
-// Packing a replica of a wedding of 10,000 and 100,000 people (their
-// parties, invitations to two events, tables and seats, every record logged
-// as added) and merging it into the other copy, against the same work done
-// plainly on a raw SQLite connection of the same files: the logged records
-// with their log, version, mark, copy, replica and partner rows; on merging,
-// the safety copy of the database, the records, the versions and marks taken
-// and the partner's number, in one transaction.
-// A replica prepared once is what every merge takes in. Then renumbering:
-// a copy of one file that moves 10,000 and 100,000 records of its own to a
-// new number in a merge, against the same UPDATEs on raw SQLite.
+// The replica exchange, measured against the same reads and writes done
+// plainly on raw SQLite connections of the same files, in the same run.
+//
+// "replica prepare" and "replica merge": the first exchange, a wedding of
+// 10,000 and 100,000 people (parties, invitations to two events, tables and
+// seats, every record logged as added) packed whole and merged into a copy
+// that holds nothing yet.
+//
+// "exchange N prepare" and "exchange N merge": as couples use it, between
+// two copies that exchanged before and both hold the whole wedding (with
+// its origins, versions and each other's lines), of 10,000, 100,000 and
+// 1,000,000 people: the sender renames N parties (10, 1,000) or every party
+// and person ("all"), prepares its replica, and the other copy merges it.
+// The replica file's size is a counter of the prepare.
 
 #include "records/modQVDatabase.h"
 #include "bench/benchmain.h"
@@ -22,6 +26,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <map>
@@ -29,8 +34,13 @@
 
 namespace {
 
-// The logged tables, parents first: the plain merge takes them in this order.
+// The logged tables, parents first.
 const QStringList kTables = {"EVENT", "GUEST", "SUBGUEST", "INVITE", "TABLES", "SEATING"};
+
+QString keyOf(const QString& table)
+{
+    return table == "TABLES" ? "TABLE_ID" : table == "SEATING" ? "SEATING_ID" : table + "_ID";
+}
 
 void exec(sqlite3* db, const QString& sql)
 {
@@ -52,113 +62,12 @@ sqlite3* openRaw(const QString& file)
     return db;
 }
 
-// Two copies of one wedding: the sender with its changes logged, the
-// receiver as it was before them (the template with a number of its own).
-struct Wedding {
-    QTemporaryDir dir;
-    int people = 0;
-    int size() const { return people; }
-    QString path(const QString& rel) const { return dir.path() + rel; }
-    QString sender() const { return path("/data/qvnt03.qvd"); }
-    QString receiverTemplate() const { return path("/receiver.qvd"); }
-    QString receiver() const { return path("/data/receiver.qvd"); }
-    QString replica() const { return path("/replica.qvd"); }
-
-    explicit Wedding(int n) : people(n)
-    {
-        QDir(dir.path()).mkpath("data");
-        QFile::copy(NUPTARO_TEMPLATE, path("/data/qvnt04.qvd"));
-        QFile::copy(NUPTARO_TEMPLATE, receiverTemplate());
-        QFile::setPermissions(receiverTemplate(), QFile::ReadOwner | QFile::WriteOwner);
-        modQVDatabase::setAppPath(dir.path());
-        {
-            ado::Connection r;
-            r.Open(receiverTemplate());
-            r.setCopyNumber(9);
-        }
-        ado::Connection& c = modQVDatabase::gConn;
-        c.Close();
-        modQVDatabase::LocateDataFile();
-        c.Open(sender());
-        c.setCopyNumber(5);
-        seed(c);
-        synchro::Prepare(c);
-        QFile::remove(replica());
-        QFile::copy(path("/data/synchro.qvd"), replica());
-        c.Close();
-    }
-
-    // Parties of one to four people, everyone invited to the reception and
-    // a third to the rehearsal dinner, one in five seated at a table of ten;
-    // written plainly, then logged as the program logs a batch of adds.
-    void seed(ado::Connection& c)
-    {
-        const qint64 base = ado::Connection::firstKeyOf(5);
-        QMap<QString, QList<qint64>> keys;
-        ado::Transaction t(c);
-        const auto insert = [&](const QString& table, const QString& sql, const QVariantList& values) {
-            c.Execute(sql, values);
-            keys[table] << values.value(0).toLongLong();
-        };
-        insert("EVENT", "INSERT INTO EVENT (EVENT_ID, EVENT_NAME, EVENT_STARTDATE) VALUES (?, 'Reception', "
-                        "'2027-08-14 17:00:00')", {base});
-        insert("EVENT", "INSERT INTO EVENT (EVENT_ID, EVENT_NAME, EVENT_STARTDATE) VALUES (?, 'Rehearsal Dinner', "
-                        "'2027-08-13 19:00:00')", {base + 1});
-        qint64 person = 0, invite = 0, seated = 0;
-        for (qint64 party = 1; person < people; ++party) {
-            insert("GUEST", "INSERT INTO GUEST (GUEST_ID, GUEST_PARTYNAME, GUEST_ADDRESS1, GUEST_CITY, GUEST_ZIP, "
-                            "GUEST_CATEGORY) VALUES (?, ?, ?, 'Salem', '97301', ?)",
-                   {base + party, QString("The Lefèvre Family %1").arg(party),
-                    QString("%1 Orchard Lane").arg(party), party % 2 ? "Family" : "Friend"});
-            for (int i = 0; i < 1 + party % 4 && person < people; ++i) {
-                ++person;
-                insert("SUBGUEST", "INSERT INTO SUBGUEST (SUBGUEST_ID, GUEST_ID, SUBGUEST_FNAME, SUBGUEST_LNAME, "
-                                   "SUBGUEST_TITLE) VALUES (?, ?, ?, 'Lefèvre', 'Mr.')",
-                       {base + person, base + party, QString("Zoë %1").arg(person)});
-                insert("INVITE", "INSERT INTO INVITE (INVITE_ID, EVENT_ID, SUBGUEST_ID, INVITE_RSVP_TEXT) "
-                                 "VALUES (?, ?, ?, 'Attending')",
-                       {base + ++invite, base, base + person});
-                if (person % 3 == 0)
-                    insert("INVITE", "INSERT INTO INVITE (INVITE_ID, EVENT_ID, SUBGUEST_ID) VALUES (?, ?, ?)",
-                           {base + ++invite, base + 1, base + person});
-                if (person % 5 == 0) {
-                    const qint64 table = base + seated / 10 + 1;
-                    if (seated % 10 == 0)
-                        insert("TABLES", "INSERT INTO TABLES (TABLE_ID, EVENT_ID, TABLE_NAME, TABLE_SEATS, "
-                                         "TABLE_TYPE) VALUES (?, ?, ?, 10, 5)",
-                               {table, base, QString("Table %1").arg(seated / 10 + 1)});
-                    insert("SEATING", "INSERT INTO SEATING (SEATING_ID, TABLE_ID, SUBGUEST_ID, SEATING_POS) "
-                                      "VALUES (?, ?, ?, ?)",
-                           {base + seated + 1, table, base + person, seated % 10});
-                    ++seated;
-                }
-            }
-        }
-        for (const QString& table : kTables)
-            modSynchro::LogChanges(table, keys[table], modSynchro::Added);
-        t.commit();
-    }
-
-    void freshReceiver() const
-    {
-        QFile::remove(receiver());
-        QFile::copy(receiverTemplate(), receiver());
-    }
-};
-
-// One wedding of a kind at a time: the larger one replaces the smaller.
-template <class W>
-W& oneAtATime(int size)
+void copyOver(const QString& from, const QString& to)
 {
-    static std::unique_ptr<W> w;
-    if (!w || w->size() != size) {
-        w.reset();
-        w = std::make_unique<W>(size);
-    }
-    return *w;
+    QFile::remove(to);
+    QFile::copy(from, to);
+    QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
 }
-
-Wedding& wedding(int people) { return oneAtATime<Wedding>(people); }
 
 // The safety copy of a database, through the backup interface.
 void safetyCopy(sqlite3* db, const QString& to)
@@ -172,87 +81,234 @@ void safetyCopy(sqlite3* db, const QString& to)
     sqlite3_close(copy);
 }
 
+// Parties of one to four people, everyone invited to the reception and a
+// third to the rehearsal dinner, one in five seated at a table of ten, under
+// keys of copy 5, written plainly; with `logged`, each logged as added with
+// its origin and its version, as the program logs a batch of adds.
+void seed(sqlite3* db, int people, bool logged)
+{
+    const qint64 base = ado::Connection::firstKeyOf(5);
+    exec(db, "BEGIN");
+    exec(db, QString("INSERT INTO EVENT (EVENT_ID, EVENT_NAME, EVENT_STARTDATE) VALUES (%1, 'Reception', "
+                     "'2027-08-14 17:00:00'), (%2, 'Rehearsal Dinner', '2027-08-13 19:00:00')")
+                 .arg(base)
+                 .arg(base + 1));
+    exec(db, QString("CREATE TEMP TABLE parties AS WITH RECURSIVE p(n, first, size) AS (SELECT 1, 1, 2 UNION ALL SELECT "
+                     "n + 1, first + size, 1 + (n + 1) % 4 FROM p WHERE first + size <= %1) SELECT n, first, min(size, "
+                     "%1 - first + 1) AS size FROM p")
+                 .arg(people));
+    exec(db, QString("INSERT INTO GUEST (GUEST_ID, GUEST_PARTYNAME, GUEST_ADDRESS1, GUEST_CITY, GUEST_ZIP, GUEST_CATEGORY) "
+                     "SELECT %1 + n, 'The Lefèvre Family ' || n, n || ' Orchard Lane', 'Salem', '97301', CASE n % 2 "
+                     "WHEN 1 THEN 'Family' ELSE 'Friend' END FROM temp.parties")
+                 .arg(base));
+    exec(db, QString("CREATE TEMP TABLE people AS WITH RECURSIVE s(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM s WHERE k "
+                     "< %1) SELECT s.k AS k, p.n AS party FROM s JOIN temp.parties p ON s.k BETWEEN p.first AND p.first "
+                     "+ p.size - 1")
+                 .arg(people));
+    exec(db, QString("INSERT INTO SUBGUEST (SUBGUEST_ID, GUEST_ID, SUBGUEST_FNAME, SUBGUEST_LNAME, SUBGUEST_TITLE) "
+                     "SELECT %1 + k, %1 + party, 'Zoë ' || k, 'Lefèvre', 'Mr.' FROM temp.people")
+                 .arg(base));
+    exec(db, QString("INSERT INTO INVITE (INVITE_ID, EVENT_ID, SUBGUEST_ID, INVITE_RSVP_TEXT) SELECT %1 + k, %1, %1 + k, "
+                     "'Attending' FROM temp.people")
+                 .arg(base));
+    exec(db, QString("INSERT INTO INVITE (INVITE_ID, EVENT_ID, SUBGUEST_ID) SELECT %1 + %2 + k, %1 + 1, %1 + k FROM "
+                     "temp.people WHERE k % 3 = 0")
+                 .arg(base)
+                 .arg(people));
+    exec(db, QString("INSERT INTO TABLES (TABLE_ID, EVENT_ID, TABLE_NAME, TABLE_SEATS, TABLE_TYPE) SELECT %1 + k / 50 + "
+                     "1, %1, 'Table ' || (k / 50 + 1), 10, 5 FROM temp.people WHERE k % 50 = 0")
+                 .arg(base));
+    exec(db, QString("INSERT INTO SEATING (SEATING_ID, TABLE_ID, SUBGUEST_ID, SEATING_POS) SELECT %1 + k / 5, %1 + (k - 1) "
+                     "/ 50 + 1, %1 + k, (k / 5 - 1) % 10 FROM temp.people WHERE k % 5 = 0 AND (k - 1) / 50 + 1 <= (SELECT "
+                     "count(*) FROM TABLES)")
+                 .arg(base));
+    if (logged)
+        for (const QString& t : kTables) {
+            const QString key = keyOf(t);
+            exec(db, QString("INSERT INTO SYNCHRO SELECT '%1', %2, '2027-01-01 10:00:00', 1 FROM %1").arg(t, key));
+            exec(db, QString("INSERT INTO SYNCHRO_ORIGIN SELECT '%1', %2, random() FROM %1").arg(t, key));
+            exec(db, QString("INSERT INTO SYNCHRO_FIELD (FIELD_TABLE, FIELD_RECORDID, FIELD_COLUMN, FIELD_STAMP, "
+                             "FIELD_COPY, FIELD_SEQ) SELECT '%1', %2, '', '2027-01-01 10:00:00.000', 5, 1 FROM %1")
+                         .arg(t, key));
+        }
+    exec(db, "DROP TABLE temp.parties");
+    exec(db, "DROP TABLE temp.people");
+    exec(db, "COMMIT");
+}
+
+// A program folder with the template and a working file made from it, with
+// the copy number given.
+void makeFolder(const QString& folder, int number)
+{
+    QDir(folder).mkpath("data");
+    QFile::copy(NUPTARO_TEMPLATE, folder + "/data/qvnt04.qvd");
+    copyOver(NUPTARO_TEMPLATE, folder + "/data/qvnt03.qvd");
+    sqlite3* db = openRaw(folder + "/data/qvnt03.qvd");
+    exec(db, QString("PRAGMA user_version = %1").arg(number));
+    sqlite3_close(db);
+}
+
+// Opens the working file of a program folder on the shared connection, as
+// the program does.
+ado::Connection& openFolder(const QString& folder, const QString& computer)
+{
+    ado::Connection& c = modQVDatabase::gConn;
+    c.Close();
+    modQVDatabase::setAppPath(folder);
+    modQVDatabase::LocateDataFile();
+    c.Open(folder + "/data/qvnt03.qvd");
+    synchro::setComputer(computer);
+    return c;
+}
+
+// ------------------------------------------------------------------ the first exchange
+
+// The sender with every record logged; the receiver fresh from the template.
+struct FirstExchange {
+    QTemporaryDir dir;
+    int people = 0;
+    int size() const { return people; }
+    QString sender() const { return dir.path() + "/desk"; }
+    QString receiver() const { return dir.path() + "/laptop"; }
+    QString replica() const { return dir.path() + "/replica.qvd"; }
+    QString freshReceiver() const { return dir.path() + "/receiver.qvd"; }
+
+    explicit FirstExchange(int n) : people(n)
+    {
+        makeFolder(sender(), 5);
+        makeFolder(receiver(), 9);
+        QFile::copy(receiver() + "/data/qvnt03.qvd", freshReceiver());
+        sqlite3* db = openRaw(sender() + "/data/qvnt03.qvd");
+        seed(db, people, true);
+        sqlite3_close(db);
+        ado::Connection& c = openFolder(sender(), "desk");
+        synchro::Prepare(c);
+        copyOver(sender() + "/data/synchro.qvd", replica());
+        c.Close();
+    }
+};
+
+template <class W>
+W& oneAtATime(int size)
+{
+    static std::unique_ptr<W> w;
+    if (!w || w->size() != size) {
+        w.reset();
+        w = std::make_unique<W>(size);
+    }
+    return *w;
+}
+
+FirstExchange& first(int people) { return oneAtATime<FirstExchange>(people); }
+
 void prepareProgram(benchmark::State& state)
 {
-    Wedding& w = wedding(int(state.range(0)));
-    ado::Connection c;
-    c.Open(w.sender());
+    FirstExchange& w = first(int(state.range(0)));
+    ado::Connection& c = openFolder(w.sender(), "desk");
     int packed = 0;
     for (auto _ : state)
         packed = synchro::Prepare(c);
-    state.counters["log_rows"] = packed;
+    state.counters["records"] = packed;
+    c.Close();
 }
 
-// The replica plainly: its header, the log, each logged table's records,
-// their versions and marks, the copy numbers.
+// The replica plainly: the sender's records changed since the partner's
+// last merge (all of them here), their rows, versions, origins and log rows,
+// and the sender's line, in one transaction on a file of its own.
+void packPlainly(sqlite3* db, const QString& out, qint64 floor)
+{
+    QFile::remove(out);
+    QFile(out).open(QIODevice::WriteOnly);  // an empty file is an empty database
+    exec(db, QString("ATTACH DATABASE '%1' AS r").arg(out));
+    exec(db, "PRAGMA r.application_id = 1313953330");
+    exec(db, "PRAGMA r.user_version = 5");
+    exec(db, "BEGIN");
+    exec(db, "INSERT INTO SYNCHRO_REPLICA (REPLICA_MARK, REPLICA_SEQ, REPLICA_STAMP) SELECT random(), "
+             "coalesce(max(REPLICA_SEQ), 0) + 1, '2027-01-02 10:00:00.000' FROM SYNCHRO_REPLICA");
+    exec(db, QString("CREATE TEMP TABLE pack AS SELECT DISTINCT FIELD_TABLE AS t, FIELD_RECORDID AS id FROM SYNCHRO_FIELD "
+                     "WHERE FIELD_SEQ > %1")
+                 .arg(floor));
+    exec(db, "CREATE TABLE r.Versions (VERSION_TABLE TEXT, VERSION_RECORDID INTEGER, VERSION_COLUMN TEXT, VERSION_STAMP "
+             "TEXT, VERSION_COPY INTEGER, VERSION_SEQ INTEGER, VERSION_DELETED INTEGER, PRIMARY KEY (VERSION_TABLE, "
+             "VERSION_RECORDID, VERSION_COLUMN)) WITHOUT ROWID");
+    exec(db, "CREATE TABLE r.Origins (ORIGIN_TABLE TEXT, ORIGIN_RECORDID INTEGER, ORIGIN_MARK INTEGER, PRIMARY KEY "
+             "(ORIGIN_TABLE, ORIGIN_RECORDID)) WITHOUT ROWID");
+    exec(db, "CREATE TABLE r.Synchro AS SELECT * FROM SYNCHRO WHERE 0");
+    for (const QString& t : kTables) {
+        exec(db, QString("CREATE TABLE r.%1 AS SELECT * FROM %1 WHERE 0").arg(t));
+        exec(db, QString("INSERT INTO r.%1 SELECT x.* FROM temp.pack p JOIN %1 x ON x.%2 = p.id WHERE p.t = '%1'")
+                     .arg(t, keyOf(t)));
+        exec(db, QString("INSERT INTO r.Versions SELECT f.FIELD_TABLE, f.FIELD_RECORDID, f.FIELD_COLUMN, f.FIELD_STAMP, "
+                         "f.FIELD_COPY, coalesce(f.FIELD_SEQ, f.FIELD_FROMSEQ, 0), f.FIELD_DELETED FROM temp.pack p JOIN "
+                         "SYNCHRO_FIELD f ON f.FIELD_TABLE = p.t AND f.FIELD_RECORDID = p.id WHERE p.t = '%1'")
+                     .arg(t));
+        exec(db, QString("INSERT OR IGNORE INTO r.Origins SELECT o.* FROM temp.pack p JOIN SYNCHRO_ORIGIN o ON "
+                         "o.ORIGIN_TABLE = p.t AND o.ORIGIN_RECORDID = p.id WHERE p.t = '%1'")
+                     .arg(t));
+        for (const records::KeyReference& ref : records::keyReferences())
+            if (t == QLatin1String(ref.table))
+                exec(db, QString("INSERT OR IGNORE INTO r.Origins SELECT o.* FROM (SELECT DISTINCT %1 AS k FROM r.%2) n "
+                                 "JOIN SYNCHRO_ORIGIN o ON o.ORIGIN_TABLE = '%3' AND o.ORIGIN_RECORDID = n.k")
+                             .arg(QLatin1String(ref.column), t, QLatin1String(ref.parent)));
+        exec(db, QString("INSERT INTO r.Synchro SELECT s.* FROM temp.pack p JOIN SYNCHRO s ON s.SYNCHRO_TABLE = p.t AND "
+                         "s.SYNCHRO_RECORDID = p.id WHERE p.t = '%1'")
+                     .arg(t));
+    }
+    exec(db, "CREATE TABLE r.Replicas AS SELECT REPLICA_MARK, REPLICA_SEQ, REPLICA_STAMP FROM SYNCHRO_REPLICA");
+    exec(db, "CREATE TABLE r.PartnerReplicas AS SELECT REPLICA_MARK, REPLICA_SEQ, REPLICA_COMPUTER, REPLICA_FOLDER FROM "
+             "SYNCHRO_PARTNER_REPLICA");
+    exec(db, "DROP TABLE temp.pack");
+    exec(db, "COMMIT");
+    exec(db, "DETACH DATABASE r");
+}
+
 void prepareBaseline(benchmark::State& state)
 {
-    Wedding& w = wedding(int(state.range(0)));
-    const QString out = w.path("/plain.qvd");
-    sqlite3* db = openRaw(w.sender());
-    for (auto _ : state) {
-        QFile::remove(out);
-        QFile(out).open(QIODevice::WriteOnly);  // an empty file is an empty database
-        exec(db, "INSERT INTO SYNCHRO_REPLICA (REPLICA_MARK) VALUES (random())");
-        exec(db, QString("ATTACH DATABASE '%1' AS r").arg(out));
-        exec(db, "PRAGMA r.application_id = 1313953362");
-        exec(db, "PRAGMA r.user_version = 5");
-        exec(db, "BEGIN");
-        exec(db, "CREATE TABLE r.Synchro AS SELECT * FROM SYNCHRO ORDER BY SYNCHRO_TABLE");
-        for (const QString& t : kTables)
-            exec(db, QString("CREATE TABLE r.%1 AS SELECT %1.* FROM SYNCHRO JOIN %1 ON %2 = SYNCHRO_RECORDID "
-                             "WHERE SYNCHRO_TABLE = '%1'")
-                         .arg(t, t == "TABLES" ? "TABLE_ID" : t == "SEATING" ? "SEATING_ID" : t + "_ID"));
-        exec(db, "CREATE TABLE r.Versions AS SELECT VERSION_TABLE, VERSION_RECORDID, VERSION_CHANGED AS "
-                 "VERSION_STAMP, 5 AS VERSION_COPY, 0 AS VERSION_DELETED FROM SYNCHRO_VERSION JOIN SYNCHRO ON "
-                 "VERSION_TABLE = SYNCHRO_TABLE AND VERSION_RECORDID = SYNCHRO_RECORDID");
-        exec(db, "CREATE TABLE r.Origins AS SELECT ORIGIN_TABLE, ORIGIN_RECORDID, ORIGIN_MARK FROM SYNCHRO_ORIGIN");
-        exec(db, "CREATE TABLE r.Copies AS SELECT COPY_NUMBER FROM SYNCHRO_COPY");
-        exec(db, "CREATE TABLE r.Replicas AS SELECT REPLICA_MARK FROM SYNCHRO_REPLICA ORDER BY rowid");
-        exec(db, "CREATE TABLE r.Partner AS SELECT PARTNER_NUMBER FROM SYNCHRO_PARTNER");
-        exec(db, "COMMIT");
-        exec(db, "DETACH DATABASE r");
-    }
+    FirstExchange& w = first(int(state.range(0)));
+    sqlite3* db = openRaw(w.sender() + "/data/qvnt03.qvd");
+    for (auto _ : state)
+        packPlainly(db, w.dir.path() + "/plain.qvd", 0);
     sqlite3_close(db);
 }
 
 void mergeProgram(benchmark::State& state)
 {
-    Wedding& w = wedding(int(state.range(0)));
-    ado::Connection c;
-    int applied = 0;
+    FirstExchange& w = first(int(state.range(0)));
+    int added = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        c.Close();
-        w.freshReceiver();
-        c.Open(w.receiver());
+        modQVDatabase::gConn.Close();
+        copyOver(w.freshReceiver(), w.receiver() + "/data/qvnt03.qvd");
+        ado::Connection& c = openFolder(w.receiver(), "laptop");
         state.ResumeTiming();
-        applied = synchro::Synchronize(c, w.replica()).added;
+        added = synchro::Synchronize(c, w.replica()).added;
     }
-    state.counters["applied"] = applied;
+    state.counters["added"] = added;
+    modQVDatabase::gConn.Close();
 }
 
-// The safety copy, then the records and the versions taken, in one transaction.
+// The safety copy; the records added with their keys and the versions and
+// origins taken; the partner remembered; in one transaction.
 void mergeBaseline(benchmark::State& state)
 {
-    Wedding& w = wedding(int(state.range(0)));
+    FirstExchange& w = first(int(state.range(0)));
+    const QString receiver = w.receiver() + "/data/qvnt03.qvd";
     for (auto _ : state) {
         state.PauseTiming();
-        w.freshReceiver();
-        sqlite3* db = openRaw(w.receiver());
+        copyOver(w.freshReceiver(), receiver);
+        sqlite3* db = openRaw(receiver);
         state.ResumeTiming();
-        safetyCopy(db, w.path("/data/PRE_plain.qvd"));
+        safetyCopy(db, w.receiver() + "/data/PRE_plain.qvd");
         exec(db, QString("ATTACH DATABASE '%1' AS r").arg(w.replica()));
         exec(db, "BEGIN");
         for (const QString& t : kTables)
-            exec(db, QString("INSERT OR REPLACE INTO main.%1 SELECT DISTINCT * FROM r.%1").arg(t));
-        exec(db, "INSERT INTO SYNCHRO_VERSION (VERSION_TABLE, VERSION_RECORDID, VERSION_TAKEN, VERSION_TAKENFROM) "
-                 "SELECT VERSION_TABLE, VERSION_RECORDID, VERSION_STAMP, VERSION_COPY FROM r.Versions WHERE true "
-                 "ON CONFLICT (VERSION_TABLE, VERSION_RECORDID) DO UPDATE SET VERSION_TAKEN = excluded.VERSION_TAKEN, "
-                 "VERSION_TAKENFROM = excluded.VERSION_TAKENFROM");
-        exec(db, "INSERT OR IGNORE INTO SYNCHRO_COPY SELECT COPY_NUMBER FROM r.Copies WHERE COPY_NUMBER <> 9");
+            exec(db, QString("INSERT INTO main.%1 SELECT * FROM r.%1").arg(t));
+        exec(db, "INSERT INTO SYNCHRO_FIELD SELECT VERSION_TABLE, VERSION_RECORDID, VERSION_COLUMN, VERSION_STAMP, "
+                 "VERSION_COPY, NULL, VERSION_SEQ, VERSION_DELETED FROM r.Versions");
         exec(db, "INSERT OR IGNORE INTO SYNCHRO_ORIGIN SELECT * FROM r.Origins");
         exec(db, "INSERT OR IGNORE INTO SYNCHRO_PARTNER (PARTNER_NUMBER) VALUES (5)");
+        exec(db, "INSERT INTO SYNCHRO_PARTNER_REPLICA SELECT REPLICA_MARK, 'desk', REPLICA_SEQ, '', REPLICA_STAMP FROM "
+                 "r.Replicas");
         exec(db, "COMMIT");
         exec(db, "DETACH DATABASE r");
         state.PauseTiming();
@@ -260,6 +316,185 @@ void mergeBaseline(benchmark::State& state)
         state.ResumeTiming();
     }
 }
+
+// ------------------------------------------------------------------ exchanging again
+
+// Two copies that exchanged before, each holding the whole wedding as the
+// program leaves them after a first exchange both ways; the sender's file
+// with 10, 1,000 or all of its records changed since, and its replica.
+struct Exchanged {
+    QTemporaryDir dir;
+    int people = 0;
+    int size() const { return people; }
+    QString sender() const { return dir.path() + "/desk"; }
+    QString receiver() const { return dir.path() + "/laptop"; }
+    QString heldBefore() const { return dir.path() + "/receiver.qvd"; }
+    QString senderWith(const QString& changes) const { return dir.path() + "/sender-" + changes + ".qvd"; }
+    QString replica(const QString& changes) const { return dir.path() + "/replica-" + changes + ".qvd"; }
+
+    explicit Exchanged(int n) : people(n)
+    {
+        makeFolder(sender(), 5);
+        makeFolder(receiver(), 9);
+        const QString s = sender() + "/data/qvnt03.qvd", r = receiver() + "/data/qvnt03.qvd";
+        sqlite3* db = openRaw(s);
+        seed(db, people, true);
+        // The sender's first replica, which the receiver merged whole, and
+        // the receiver's, which the sender merged.
+        exec(db, "INSERT INTO SYNCHRO_REPLICA VALUES (1111, 1, 1, '2027-01-01 11:00:00.000')");
+        exec(db, "INSERT INTO SYNCHRO_PARTNER VALUES (9)");
+        exec(db, QString("INSERT INTO SYNCHRO_PARTNER_REPLICA VALUES (2222, 'laptop', 1, '%1', '2027-01-01 "
+                         "12:00:00.000')")
+                     .arg(receiver() + "/data"));
+        sqlite3_close(db);
+        copyOver(s, r);
+        db = openRaw(r);
+        exec(db, "PRAGMA user_version = 9");
+        exec(db, "BEGIN");
+        exec(db, "DELETE FROM SYNCHRO");
+        exec(db, "UPDATE SYNCHRO_FIELD SET FIELD_SEQ = NULL, FIELD_FROMSEQ = 1");
+        exec(db, "DELETE FROM SYNCHRO_REPLICA");
+        exec(db, "INSERT INTO SYNCHRO_REPLICA VALUES (2222, 1, 1, '2027-01-01 12:00:00.000')");
+        exec(db, "DELETE FROM SYNCHRO_PARTNER");
+        exec(db, "INSERT INTO SYNCHRO_PARTNER VALUES (5)");
+        exec(db, "DELETE FROM SYNCHRO_PARTNER_REPLICA");
+        exec(db, QString("INSERT INTO SYNCHRO_PARTNER_REPLICA VALUES (1111, 'desk', 1, '%1', '2027-01-01 11:00:00.000')")
+                     .arg(sender() + "/data"));
+        exec(db, "COMMIT");
+        exec(db, "VACUUM");
+        sqlite3_close(db);
+        copyOver(r, heldBefore());
+        copyOver(s, senderWith("none"));
+        for (const QString& changes : {QString("10"), QString("1000"), QString("all")}) {
+            copyOver(senderWith("none"), s);
+            ado::Connection& c = openFolder(sender(), "desk");
+            {
+                ado::Transaction t(c);
+                QList<qint64> parties;
+                c.forEachRow(QString("SELECT GUEST_ID FROM GUEST ORDER BY GUEST_ID %1")
+                                 .arg(changes == "all" ? QString() : "LIMIT " + changes),
+                             {}, [&](const ado::Row& row) { parties << row.integer(0); });
+                c.Execute("UPDATE GUEST SET GUEST_PARTYNAME = GUEST_PARTYNAME || ' (changed)' WHERE GUEST_ID IN (SELECT "
+                          "value FROM json_each(?))",
+                          {ado::jsonKeys(parties)});
+                modSynchro::LogChanges("GUEST", parties, modSynchro::Changed, {"GUEST_PARTYNAME"});
+                if (changes == "all") {
+                    QList<qint64> people;
+                    c.forEachRow("SELECT SUBGUEST_ID FROM SUBGUEST", {}, [&](const ado::Row& row) { people << row.integer(0); });
+                    c.Execute("UPDATE SUBGUEST SET SUBGUEST_TITLE = 'Dr.'");
+                    modSynchro::LogChanges("SUBGUEST", people, modSynchro::Changed, {"SUBGUEST_TITLE"});
+                }
+                t.commit();
+            }
+            c.Close();
+            copyOver(s, senderWith(changes));
+            synchro::Prepare(openFolder(sender(), "desk"));
+            copyOver(sender() + "/data/synchro.qvd", replica(changes));
+            modQVDatabase::gConn.Close();
+        }
+    }
+};
+
+Exchanged& exchanged(int people) { return oneAtATime<Exchanged>(people); }
+
+template <const char* kChanges>
+void exchangePrepareProgram(benchmark::State& state)
+{
+    Exchanged& w = exchanged(int(state.range(0)));
+    copyOver(w.senderWith(kChanges), w.sender() + "/data/qvnt03.qvd");
+    ado::Connection& c = openFolder(w.sender(), "desk");
+    int packed = 0;
+    for (auto _ : state)
+        packed = synchro::Prepare(c);
+    state.counters["records"] = packed;
+    state.counters["replica_kb"] = double(QFileInfo(w.sender() + "/data/synchro.qvd").size()) / 1024;
+    c.Close();
+}
+
+template <const char* kChanges>
+void exchangePrepareBaseline(benchmark::State& state)
+{
+    Exchanged& w = exchanged(int(state.range(0)));
+    const QString s = w.sender() + "/data/qvnt03.qvd";
+    copyOver(w.senderWith(kChanges), s);
+    sqlite3* db = openRaw(s);
+    for (auto _ : state)
+        packPlainly(db, w.dir.path() + "/plain.qvd", 1);
+    sqlite3_close(db);
+}
+
+template <const char* kChanges>
+void exchangeMergeProgram(benchmark::State& state)
+{
+    Exchanged& w = exchanged(int(state.range(0)));
+    int changed = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        modQVDatabase::gConn.Close();
+        copyOver(w.heldBefore(), w.receiver() + "/data/qvnt03.qvd");
+        ado::Connection& c = openFolder(w.receiver(), "laptop");
+        state.ResumeTiming();
+        changed = synchro::Synchronize(c, w.replica(kChanges)).changed;
+    }
+    state.counters["changed"] = changed;
+    modQVDatabase::gConn.Close();
+}
+
+// The safety copy; the records the replica names found by their origins;
+// the columns taken where the received version is newer, with their
+// versions; the partner's line and what it merged; in one transaction.
+template <const char* kChanges>
+void exchangeMergeBaseline(benchmark::State& state)
+{
+    Exchanged& w = exchanged(int(state.range(0)));
+    const QString receiver = w.receiver() + "/data/qvnt03.qvd";
+    for (auto _ : state) {
+        state.PauseTiming();
+        copyOver(w.heldBefore(), receiver);
+        sqlite3* db = openRaw(receiver);
+        state.ResumeTiming();
+        safetyCopy(db, w.receiver() + "/data/PRE_plain.qvd");
+        exec(db, QString("ATTACH DATABASE '%1' AS r").arg(w.replica(kChanges)));
+        exec(db, "BEGIN");
+        exec(db, "CREATE TEMP TABLE map AS SELECT o.ORIGIN_TABLE AS t, o.ORIGIN_RECORDID AS sid, l.ORIGIN_RECORDID AS lid "
+                 "FROM r.Origins o JOIN SYNCHRO_ORIGIN l ON l.ORIGIN_TABLE = o.ORIGIN_TABLE AND l.ORIGIN_MARK = "
+                 "o.ORIGIN_MARK");
+        exec(db, "CREATE INDEX temp.map_by_record ON map (t, sid)");
+        for (const auto& [table, column] : {std::pair{"GUEST", "GUEST_PARTYNAME"}, std::pair{"SUBGUEST", "SUBGUEST_TITLE"}}) {
+            if (QString(kChanges) != "all" && QString(table) == "SUBGUEST")
+                continue;  // only parties were renamed
+            const QString newer = QString("SELECT m.lid, v.VERSION_STAMP, v.VERSION_COPY, v.VERSION_SEQ FROM r.Versions v "
+                                          "JOIN temp.map m ON m.t = v.VERSION_TABLE AND m.sid = v.VERSION_RECORDID LEFT "
+                                          "JOIN SYNCHRO_FIELD l ON l.FIELD_TABLE = m.t AND l.FIELD_RECORDID = m.lid AND "
+                                          "l.FIELD_COLUMN = v.VERSION_COLUMN WHERE v.VERSION_TABLE = '%1' AND "
+                                          "v.VERSION_COLUMN = '%2' AND (l.FIELD_STAMP IS NULL OR v.VERSION_STAMP > "
+                                          "l.FIELD_STAMP)")
+                                      .arg(table, column);
+            exec(db, QString("CREATE TEMP TABLE taken AS %1").arg(newer));
+            exec(db, QString("UPDATE main.%1 SET %2 = x.%2 FROM temp.taken t JOIN temp.map m ON m.t = '%1' AND m.lid = "
+                             "t.lid JOIN r.%1 x ON x.%3 = m.sid WHERE main.%1.%3 = t.lid")
+                         .arg(table, column, keyOf(table)));
+            exec(db, QString("INSERT OR REPLACE INTO SYNCHRO_FIELD SELECT '%1', lid, '%2', VERSION_STAMP, VERSION_COPY, "
+                             "NULL, VERSION_SEQ, 0 FROM temp.taken")
+                         .arg(table, column));
+            exec(db, "DROP TABLE temp.taken");
+        }
+        exec(db, "DELETE FROM SYNCHRO_PARTNER_REPLICA");
+        exec(db, "INSERT INTO SYNCHRO_PARTNER_REPLICA SELECT REPLICA_MARK, 'desk', REPLICA_SEQ, '', REPLICA_STAMP FROM "
+                 "r.Replicas");
+        exec(db, "UPDATE SYNCHRO_REPLICA SET REPLICA_MERGED = 1");
+        exec(db, "DROP TABLE temp.map");
+        exec(db, "COMMIT");
+        exec(db, "DETACH DATABASE r");
+        state.PauseTiming();
+        sqlite3_close(db);
+        state.ResumeTiming();
+    }
+}
+
+constexpr char k10[] = "10";
+constexpr char k1000[] = "1000";
+constexpr char kAll[] = "all";
 
 }  // namespace
 
@@ -270,6 +505,19 @@ int main(int argc, char** argv)
                                      {"replica prepare/baseline", prepareBaseline},
                                      {"replica merge/program", mergeProgram},
                                      {"replica merge/baseline", mergeBaseline}});
+    registerBySize({10000, 100000, 1000000},
+                   {{"exchange 10 prepare/program", exchangePrepareProgram<k10>},
+                    {"exchange 10 prepare/baseline", exchangePrepareBaseline<k10>},
+                    {"exchange 10 merge/program", exchangeMergeProgram<k10>},
+                    {"exchange 10 merge/baseline", exchangeMergeBaseline<k10>},
+                    {"exchange 1000 prepare/program", exchangePrepareProgram<k1000>},
+                    {"exchange 1000 prepare/baseline", exchangePrepareBaseline<k1000>},
+                    {"exchange 1000 merge/program", exchangeMergeProgram<k1000>},
+                    {"exchange 1000 merge/baseline", exchangeMergeBaseline<k1000>},
+                    {"exchange all prepare/program", exchangePrepareProgram<kAll>},
+                    {"exchange all prepare/baseline", exchangePrepareBaseline<kAll>},
+                    {"exchange all merge/program", exchangeMergeProgram<kAll>},
+                    {"exchange all merge/baseline", exchangeMergeBaseline<kAll>}});
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

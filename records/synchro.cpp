@@ -330,14 +330,33 @@ int Prepare(ado::Connection& conn, const Progress& progress)
         }
         sqlite3* db = conn.handle();
         Attached attached(conn, temp);
+
+        // The records to carry: what this copy changed since the partner
+        // merged its changes whole, and what the partner lost by going back
+        // to an older file.
+        const auto [floor, base] = mergedByPartner(db);
+        exec(db, "DROP TABLE IF EXISTS temp.pack");
+        exec(db, "CREATE TEMP TABLE pack (t TEXT, id INTEGER, PRIMARY KEY (t, id)) WITHOUT ROWID");
+        exec(db, "INSERT OR IGNORE INTO temp.pack SELECT FIELD_TABLE, FIELD_RECORDID FROM main.SYNCHRO_FIELD WHERE "
+                 "FIELD_SEQ > ?1",
+             floor);
+        const QVariant resendFrom =
+            conn.scalar("SELECT min(BRANCH_FROM) FROM main.SYNCHRO_BRANCH WHERE BRANCH_KIND = 0");
+        if (!resendFrom.isNull())
+            exec(db, "INSERT OR IGNORE INTO temp.pack SELECT FIELD_TABLE, FIELD_RECORDID FROM main.SYNCHRO_FIELD "
+                     "WHERE FIELD_SEQ IS NULL AND FIELD_FROMSEQ > ?1 AND FIELD_COPY IN (SELECT PARTNER_NUMBER FROM "
+                     "main.SYNCHRO_PARTNER)",
+                 resendFrom.toLongLong());
+        // A replica of a few changes is sent by e-mail: small pages keep it
+        // small.
+        if (conn.scalar("SELECT count(*) < 1000 FROM temp.pack").toBool())
+            exec(db, QString("PRAGMA %1.page_size = 1024").arg(kRep));
         exec(db, QString("PRAGMA %1.application_id = %2").arg(kRep).arg(kReplicaMark));
         exec(db, QString("PRAGMA %1.user_version = %2").arg(kRep).arg(conn.copyNumber()));
         exec(db, "BEGIN");
 
-        // What the partner merged whole of this copy's line; then this
-        // replica's mark ends the line, so what is changed from now on
+        // This replica's mark ends the line, so what is changed from now on
         // belongs to the next epoch.
-        const auto [floor, base] = mergedByPartner(db);
         exec(db, "INSERT INTO main.SYNCHRO_REPLICA (REPLICA_MARK, REPLICA_SEQ, REPLICA_STAMP) SELECT random(), "
                  "coalesce(max(REPLICA_SEQ), 0) + 1, ?1 FROM main.SYNCHRO_REPLICA",
              modSynchro::presentVersion());
@@ -362,21 +381,6 @@ int Prepare(ado::Connection& conn, const Progress& progress)
                      .arg(rep("Branches")));
         if (floor > 0)
             exec(db, QString("INSERT INTO %1 VALUES (?1)").arg(rep("Base")), base);
-
-        // The records to carry: what this copy changed since, and what the
-        // partner lost by going back to an older file.
-        exec(db, "DROP TABLE IF EXISTS temp.pack");
-        exec(db, "CREATE TEMP TABLE pack (t TEXT, id INTEGER, PRIMARY KEY (t, id)) WITHOUT ROWID");
-        exec(db, "INSERT OR IGNORE INTO temp.pack SELECT FIELD_TABLE, FIELD_RECORDID FROM main.SYNCHRO_FIELD WHERE "
-                 "FIELD_SEQ > ?1",
-             floor);
-        const QVariant resendFrom =
-            conn.scalar("SELECT min(BRANCH_FROM) FROM main.SYNCHRO_BRANCH WHERE BRANCH_KIND = 0");
-        if (!resendFrom.isNull())
-            exec(db, "INSERT OR IGNORE INTO temp.pack SELECT FIELD_TABLE, FIELD_RECORDID FROM main.SYNCHRO_FIELD "
-                     "WHERE FIELD_SEQ IS NULL AND FIELD_FROMSEQ > ?1 AND FIELD_COPY IN (SELECT PARTNER_NUMBER FROM "
-                     "main.SYNCHRO_PARTNER)",
-                 resendFrom.toLongLong());
 
         // A record is carried while it is here, or as its deletion.
         const QSet<QString> existing = tablesOf(db, "main");
@@ -410,13 +414,13 @@ int Prepare(ado::Connection& conn, const Progress& progress)
             for (const Column& c : cols)
                 defs << (quoted(c.name) + (c.type.isEmpty() ? QString() : ' ' + c.type));
             exec(db, QString("CREATE TABLE %1 (%2)").arg(rep(table), defs.join(", ")));
-            exec(db, QString("INSERT INTO %1 SELECT t.* FROM temp.pack p JOIN %2 t ON t.%3 = p.id WHERE p.t = ?1 "
+            exec(db, QString("INSERT INTO %1 SELECT t.* FROM temp.pack p CROSS JOIN %2 t ON t.%3 = p.id WHERE p.t = ?1 "
                              "ORDER BY p.id")
                          .arg(rep(table), mainTable(table), key),
                  table);
             exec(db, QString("INSERT INTO %1 SELECT f.FIELD_TABLE, f.FIELD_RECORDID, f.FIELD_COLUMN, f.FIELD_STAMP, "
                              "f.FIELD_COPY, coalesce(f.FIELD_SEQ, f.FIELD_FROMSEQ, 0), f.FIELD_DELETED FROM temp.pack p "
-                             "JOIN main.SYNCHRO_FIELD f ON f.FIELD_TABLE = p.t AND f.FIELD_RECORDID = p.id WHERE "
+                             "CROSS JOIN main.SYNCHRO_FIELD f ON f.FIELD_TABLE = p.t AND f.FIELD_RECORDID = p.id WHERE "
                              "p.t = ?1")
                          .arg(rep("Versions")),
                  table);
@@ -432,7 +436,7 @@ int Prepare(ado::Connection& conn, const Progress& progress)
                          .arg(originRule("p.id")),
                  table);
             exec(db, QString("INSERT OR IGNORE INTO %1 SELECT o.ORIGIN_TABLE, o.ORIGIN_RECORDID, o.ORIGIN_MARK FROM "
-                             "temp.pack p JOIN main.SYNCHRO_ORIGIN o ON o.ORIGIN_TABLE = p.t AND o.ORIGIN_RECORDID = "
+                             "temp.pack p CROSS JOIN main.SYNCHRO_ORIGIN o ON o.ORIGIN_TABLE = p.t AND o.ORIGIN_RECORDID = "
                              "p.id WHERE p.t = ?1")
                          .arg(rep("Origins")),
                  table);
@@ -445,12 +449,12 @@ int Prepare(ado::Connection& conn, const Progress& progress)
                              .arg(originRule("k"), named),
                      QString(r.parent));
                 exec(db, QString("INSERT OR IGNORE INTO %1 SELECT o.ORIGIN_TABLE, o.ORIGIN_RECORDID, o.ORIGIN_MARK "
-                                 "FROM (%2) n JOIN main.SYNCHRO_ORIGIN o ON o.ORIGIN_TABLE = ?1 AND "
+                                 "FROM (%2) n CROSS JOIN main.SYNCHRO_ORIGIN o ON o.ORIGIN_TABLE = ?1 AND "
                                  "o.ORIGIN_RECORDID = n.k")
                              .arg(rep("Origins"), named),
                      QString(r.parent));
             }
-            exec(db, QString("INSERT INTO %1 SELECT s.* FROM temp.pack p JOIN main.SYNCHRO s ON s.SYNCHRO_TABLE = p.t "
+            exec(db, QString("INSERT INTO %1 SELECT s.* FROM temp.pack p CROSS JOIN main.SYNCHRO s ON s.SYNCHRO_TABLE = p.t "
                              "AND s.SYNCHRO_RECORDID = p.id WHERE p.t = ?1 AND s.SYNCHRO_ACTION IN (1, 2, 3)")
                          .arg(rep("Synchro")),
                  table);

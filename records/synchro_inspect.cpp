@@ -219,12 +219,22 @@ void readRows(sqlite3* db, const Plan& p)
             checks << checkOf(cols[i], i == 0);
         checkRows(db, rep(t), t, checks, cols[0].name);
         const QString key = quoted(cols[0].name);
-        exec(db, QString("INSERT OR IGNORE INTO temp.merge_rows SELECT ?1, %1, min(rowid) FROM %2 GROUP BY %1")
-                     .arg(key, rep(t)),
-             t);
-        Statement twice(db, QString("SELECT %1 FROM %2 GROUP BY %1 HAVING count(*) > 1 LIMIT 1").arg(key, rep(t)));
-        if (!p.earlierBuild && twice.step())
-            disagrees(QString("it holds record %1 of table %2 twice").arg(twice.text(0), t));
+        // A replica of an earlier build holds a row for each log row; one
+        // of this build a row for each record.
+        if (p.earlierBuild) {
+            exec(db, QString("INSERT OR IGNORE INTO temp.merge_rows SELECT ?1, %1, min(rowid) FROM %2 GROUP BY %1")
+                         .arg(key, rep(t)),
+                 t);
+            continue;
+        }
+        try {
+            exec(db, QString("INSERT INTO temp.merge_rows SELECT ?1, %1, rowid FROM %2").arg(key, rep(t)), t);
+        } catch (const ado::Error&) {
+            Statement twice(db, QString("SELECT %1 FROM %2 GROUP BY %1 HAVING count(*) > 1 LIMIT 1").arg(key, rep(t)));
+            if (twice.step())
+                disagrees(QString("it holds record %1 of table %2 twice").arg(twice.text(0), t));
+            throw;
+        }
     }
 }
 

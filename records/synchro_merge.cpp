@@ -132,12 +132,11 @@ void mapOrigins(ado::Connection& conn, const Plan& p)
 {
     sqlite3* db = conn.handle();
     exec(db, "DROP TABLE IF EXISTS temp.merge_map");
-    exec(db, "CREATE TEMP TABLE merge_map (t TEXT, sid INTEGER, origin INTEGER, lid INTEGER, PRIMARY KEY (t, sid)) "
-             "WITHOUT ROWID");
+    exec(db, "CREATE TEMP TABLE merge_map (t TEXT, sid INTEGER, origin INTEGER, lid INTEGER, added INTEGER, PRIMARY "
+             "KEY (t, sid)) WITHOUT ROWID");
     exec(db, QString("INSERT OR IGNORE INTO temp.merge_map SELECT o.ORIGIN_TABLE, o.ORIGIN_RECORDID, o.ORIGIN_MARK, "
-                     "(SELECT mine.ORIGIN_RECORDID FROM main.SYNCHRO_ORIGIN mine WHERE mine.ORIGIN_TABLE = "
-                     "o.ORIGIN_TABLE AND mine.ORIGIN_MARK = o.ORIGIN_MARK ORDER BY mine.ORIGIN_RECORDID DESC LIMIT 1) "
-                     "FROM %1 o")
+                     "(SELECT max(mine.ORIGIN_RECORDID) FROM main.SYNCHRO_ORIGIN mine INDEXED BY SYNCHRO_ORIGIN_BY_MARK "
+                     "WHERE mine.ORIGIN_TABLE = o.ORIGIN_TABLE AND mine.ORIGIN_MARK = o.ORIGIN_MARK), 0 FROM %1 o")
                  .arg(p.origins));
     // A row of the template's range this copy never logged has its key as
     // its origin without a row that says so.
@@ -192,6 +191,11 @@ void takeDeletions(ado::Connection& conn, const Plan& p, Merged& m, QStringList&
             gone.push_back({s.text(0), s.integer(1), s.integer(2) != 0, s.integer(3),
                             {s.text(4), s.integer(5), s.integer(6), false, true}});
     }
+    // The people whose invitation goes: their seats at that event are looked at.
+    exec(db, "DROP TABLE IF EXISTS temp.merge_uninvited");
+    exec(db, "CREATE TEMP TABLE merge_uninvited (ev INTEGER, who INTEGER)");
+    Statement uninvited(db, "INSERT INTO temp.merge_uninvited SELECT EVENT_ID, SUBGUEST_ID FROM main.INVITE WHERE "
+                            "INVITE_ID = ?");
     std::stable_sort(gone.begin(), gone.end(), [](const Gone& a, const Gone& b) {
         return travellingTables().indexOf(a.table) < travellingTables().indexOf(b.table);
     });
@@ -205,6 +209,10 @@ void takeDeletions(ado::Connection& conn, const Plan& p, Merged& m, QStringList&
         if (rowExists(db, g.table, conn.keyColumn(g.table), g.lid)) {
             if (g.table == "GIFT")
                 pictures << conn.scalar("SELECT GIFT_IMAGE FROM main.GIFT WHERE GIFT_ID = ?", {g.lid}).toString();
+            if (g.table == "INVITE") {
+                uninvited.bind(1, g.lid);
+                uninvited.run();
+            }
             // What hangs on it goes with it, remembered as deleted alike.
             records::deleteWithCascade(conn, g.table, g.lid,
                                        [&](const records::RemovedRow& r) { tombs.add(r.table, r.key, g.v); });
@@ -228,48 +236,59 @@ void addNewRecords(ado::Connection& conn, const Plan& p, Merged& m, Reporter& re
         report(QString(), 40 + percentOf(i, p.tables.size()) / 5);
         const QVector<Column>& cols = p.columns[table];
         const QString key = quoted(cols[0].name);
+        // The references of the table: each record's value, and the record
+        // here it names (p1, k1, ...).
+        QVector<records::KeyReference> refs;
+        for (const records::KeyReference& r : records::keyReferences())
+            if (table == QLatin1String(r.table))
+                refs << r;
+        QStringList refColumns, refValues, refJoins;
+        for (int j = 0; j < refs.size(); ++j) {
+            refColumns << QString("k%1 INTEGER, p%1 INTEGER").arg(j + 1);
+            refValues << QString("x.%1, pm%2.lid").arg(quoted(refs[j].column)).arg(j + 1);
+            refJoins << QString("LEFT JOIN temp.merge_map pm%1 ON pm%1.t = '%2' AND pm%1.sid = x.%3")
+                            .arg(j + 1)
+                            .arg(QLatin1String(refs[j].parent), quoted(refs[j].column));
+        }
         exec(db, "DROP TABLE IF EXISTS temp.merge_new");
-        exec(db, "CREATE TEMP TABLE merge_new (sid INTEGER PRIMARY KEY, lid INTEGER, state INTEGER, origin INTEGER, "
-                 "stamp TEXT, copy INTEGER, seq INTEGER)");
+        exec(db, QString("CREATE TEMP TABLE merge_new (sid INTEGER PRIMARY KEY, lid INTEGER, rid INTEGER, state INTEGER, "
+                         "origin INTEGER, stamp TEXT, copy INTEGER, seq INTEGER%1)")
+                     .arg(refColumns.isEmpty() ? QString() : ", " + refColumns.join(", ")));
         // Each record carried whole (not as its deletion): here, deleted
         // here, or to be added.
-        exec(db, QString("INSERT INTO temp.merge_new SELECT mp.sid, mp.lid, CASE WHEN mp.lid IS NULL THEN %1 WHEN EXISTS "
-                         "(SELECT 1 FROM %2 x WHERE x.%3 = mp.lid) THEN %4 WHEN EXISTS (SELECT 1 FROM "
+        exec(db, QString("INSERT INTO temp.merge_new SELECT mp.sid, mp.lid, r.rid, CASE WHEN mp.lid IS NULL THEN %1 WHEN "
+                         "EXISTS (SELECT 1 FROM %2 y WHERE y.%3 = mp.lid) THEN %4 WHEN EXISTS (SELECT 1 FROM "
                          "main.SYNCHRO_FIELD d WHERE d.FIELD_TABLE = ?1 AND d.FIELD_RECORDID = mp.lid AND d.FIELD_COLUMN "
                          "= '' AND d.FIELD_DELETED = 1) THEN %5 ELSE %1 END, mp.origin, w.VERSION_STAMP, "
-                         "w.VERSION_COPY, w.VERSION_SEQ FROM temp.merge_rows r JOIN temp.merge_map mp ON mp.t = ?1 AND "
-                         "mp.sid = r.sid JOIN %6 w ON w.VERSION_TABLE = ?1 AND w.VERSION_RECORDID = r.sid AND "
-                         "w.VERSION_COLUMN = '' AND w.VERSION_DELETED = 0 WHERE r.t = ?1")
+                         "w.VERSION_COPY, w.VERSION_SEQ%6 FROM temp.merge_rows r JOIN temp.merge_map mp ON mp.t = ?1 AND "
+                         "mp.sid = r.sid JOIN %7 w ON w.VERSION_TABLE = ?1 AND w.VERSION_RECORDID = r.sid AND "
+                         "w.VERSION_COLUMN = '' AND w.VERSION_DELETED = 0 JOIN %8 x ON x.rowid = r.rid %9 WHERE r.t = ?1")
                      .arg(Add)
                      .arg(mainTable(table), key)
                      .arg(Here)
                      .arg(DeletedHere)
-                     .arg(p.versions),
+                     .arg(refValues.isEmpty() ? QString() : ", " + refValues.join(", "))
+                     .arg(p.versions, rep(table), refJoins.join(' ')),
              table);
         m.deletedHere += exec(db, QString("DELETE FROM temp.merge_new WHERE state = %1").arg(DeletedHere));
         exec(db, QString("DELETE FROM temp.merge_new WHERE state = %1").arg(Here));
         // The records they name: one deleted here takes them along, one
         // that no copy has leaves them out for now.
-        for (const records::KeyReference& r : records::keyReferences()) {
-            if (table != QLatin1String(r.table))
-                continue;
-            const QString col = quoted(r.column);
+        for (int j = 0; j < refs.size(); ++j) {
+            const records::KeyReference& r = refs[j];
             const QString parentKey = quoted(conn.keyColumn(QLatin1String(r.parent)));
-            const QString named = QString("(SELECT x.%1 FROM temp.merge_rows rr JOIN %2 x ON x.rowid = rr.rid WHERE "
-                                          "rr.t = ?1 AND rr.sid = merge_new.sid)")
-                                      .arg(col, rep(table));
-            const QString none = r.optional ? QString("(%1 IS NULL OR %1 = 0)").arg(named) : QString("0");
-            const QString parent = QString("(SELECT pm.lid FROM temp.merge_map pm WHERE pm.t = ?2 AND pm.sid = %1)").arg(named);
-            exec(db, QString("UPDATE temp.merge_new SET state = CASE WHEN %1 THEN state WHEN %2 IS NULL THEN %3 WHEN "
-                             "EXISTS (SELECT 1 FROM %4 y WHERE y.%5 = %2) THEN state WHEN EXISTS (SELECT 1 FROM "
-                             "main.SYNCHRO_FIELD d WHERE d.FIELD_TABLE = ?2 AND d.FIELD_RECORDID = %2 AND "
-                             "d.FIELD_COLUMN = '' AND d.FIELD_DELETED = 1) THEN %6 ELSE %3 END WHERE state = %7")
-                         .arg(none, parent)
+            const QString none = r.optional ? QString("k%1 IS NULL OR k%1 = 0").arg(j + 1) : QString("0");
+            exec(db, QString("UPDATE temp.merge_new SET state = CASE WHEN %1 THEN state WHEN p%2 IS NULL THEN %3 WHEN "
+                             "EXISTS (SELECT 1 FROM %4 y WHERE y.%5 = p%2) THEN state WHEN EXISTS (SELECT 1 FROM "
+                             "main.SYNCHRO_FIELD d WHERE d.FIELD_TABLE = ?1 AND d.FIELD_RECORDID = p%2 AND d.FIELD_COLUMN "
+                             "= '' AND d.FIELD_DELETED = 1) THEN %6 ELSE %3 END WHERE state = %7")
+                         .arg(none)
+                         .arg(j + 1)
                          .arg(Unplaced)
                          .arg(mainTable(QLatin1String(r.parent)), parentKey)
                          .arg(WithParent)
                          .arg(Add),
-                 table, QString(r.parent));
+                 QString(r.parent));
         }
         m.unplaced += exec(db, QString("DELETE FROM temp.merge_new WHERE state = %1").arg(Unplaced));
         {
@@ -284,7 +303,7 @@ void addNewRecords(ado::Connection& conn, const Plan& p, Merged& m, Reporter& re
         // A record new by its origin that carries the very version of the
         // record here under its key is that record under a changed origin.
         {
-            Statement same(db, QString("SELECT n.sid FROM temp.merge_new n JOIN main.SYNCHRO_FIELD f ON f.FIELD_TABLE = "
+            Statement same(db, QString("SELECT n.sid FROM temp.merge_new n CROSS JOIN main.SYNCHRO_FIELD f ON f.FIELD_TABLE = "
                                        "?1 AND f.FIELD_RECORDID = n.sid AND f.FIELD_COLUMN = '' WHERE n.state = %1 AND "
                                        "n.lid IS NULL AND f.FIELD_STAMP = n.stamp AND f.FIELD_COPY = n.copy AND "
                                        "n.copy NOT IN (SELECT value FROM json_each(?2)) AND n.stamp <> '%2' LIMIT 1")
@@ -318,30 +337,21 @@ void addNewRecords(ado::Connection& conn, const Plan& p, Merged& m, Reporter& re
                          .arg(Add),
                  conn.reserveKeys(table, fresh));
 
-        QStringList names, values, joins;
+        QStringList names, values;
         for (int c = 0; c < cols.size(); ++c) {
             names << quoted(cols[c].name);
             values << (c == 0 ? QString("n.lid") : "r." + quoted(cols[c].name));
         }
-        int j = 0;
-        for (const records::KeyReference& r : records::keyReferences()) {
-            if (table != QLatin1String(r.table))
-                continue;
-            const int c = int(std::find_if(cols.begin(), cols.end(), [&r](const Column& x) {
-                              return x.name.compare(QLatin1String(r.column), Qt::CaseInsensitive) == 0;
+        for (int j = 0; j < refs.size(); ++j) {
+            const int c = int(std::find_if(cols.begin(), cols.end(), [&](const Column& x) {
+                              return x.name.compare(QLatin1String(refs[j].column), Qt::CaseInsensitive) == 0;
                           }) - cols.begin());
-            const QString alias = QString("p%1").arg(++j);
-            joins << QString("LEFT JOIN temp.merge_map %1 ON %1.t = '%2' AND %1.sid = r.%3")
-                         .arg(alias, QLatin1String(r.parent), quoted(r.column));
-            values[c] = QString("CASE WHEN %1.lid IS NULL THEN r.%2 ELSE %1.lid END").arg(alias, quoted(r.column));
+            values[c] = QString("coalesce(n.p%1, r.%2)").arg(j + 1).arg(quoted(refs[j].column));
         }
-        const int added = exec(db, QString("INSERT INTO %1 (%2) SELECT %3 FROM temp.merge_new n JOIN temp.merge_rows rr ON "
-                                           "rr.t = ?1 AND rr.sid = n.sid JOIN %4 r ON r.rowid = rr.rid %5 WHERE n.state "
-                                           "= %6 ORDER BY n.lid")
-                                       .arg(mainTable(table), names.join(", "), values.join(", "), rep(table),
-                                            joins.join(' '))
-                                       .arg(Add),
-                               table);
+        const int added = exec(db, QString("INSERT INTO %1 (%2) SELECT %3 FROM temp.merge_new n JOIN %4 r ON r.rowid = "
+                                           "n.rid WHERE n.state = %5 ORDER BY n.lid")
+                                       .arg(mainTable(table), names.join(", "), values.join(", "), rep(table))
+                                       .arg(Add));
         m.added += added;
         exec(db, QString("INSERT OR REPLACE INTO main.SYNCHRO_FIELD (FIELD_TABLE, FIELD_RECORDID, FIELD_COLUMN, "
                          "FIELD_STAMP, FIELD_COPY, FIELD_SEQ, FIELD_FROMSEQ, FIELD_DELETED) SELECT ?1, n.lid, "
@@ -355,8 +365,8 @@ void addNewRecords(ado::Connection& conn, const Plan& p, Merged& m, Reporter& re
                          "?1, lid, origin FROM temp.merge_new WHERE state = %1")
                      .arg(Add),
              table);
-        exec(db, QString("UPDATE temp.merge_map SET lid = n.lid FROM temp.merge_new n WHERE merge_map.t = ?1 AND "
-                         "merge_map.sid = n.sid AND n.state = %1")
+        exec(db, QString("UPDATE temp.merge_map SET lid = n.lid, added = 1 FROM temp.merge_new n WHERE merge_map.t = ?1 "
+                         "AND merge_map.sid = n.sid AND n.state = %1")
                      .arg(Add),
              table);
     }
@@ -552,7 +562,8 @@ void takeColumns(ado::Connection& conn, const Plan& p, Merged& m, Reporter& repo
         const QString newer = "(v.VERSION_STAMP > l.FIELD_STAMP OR (v.VERSION_STAMP = l.FIELD_STAMP AND v.VERSION_COPY > "
                               "l.FIELD_COPY))";
         Statement s(db, QString("SELECT DISTINCT mp.sid, mp.lid, rr.rid FROM temp.merge_rows rr JOIN temp.merge_map mp ON "
-                                "mp.t = ?1 AND mp.sid = rr.sid JOIN %1 x ON x.%2 = mp.lid JOIN %3 v ON v.VERSION_TABLE = "
+                                "mp.t = ?1 AND mp.sid = rr.sid AND NOT mp.added CROSS JOIN %1 x ON x.%2 = mp.lid JOIN %3 v ON "
+                                "v.VERSION_TABLE = "
                                 "?1 AND v.VERSION_RECORDID = rr.sid AND v.VERSION_DELETED = 0 LEFT JOIN "
                                 "main.SYNCHRO_FIELD w ON w.FIELD_TABLE = ?1 AND w.FIELD_RECORDID = mp.lid AND "
                                 "w.FIELD_COLUMN = '' LEFT JOIN main.SYNCHRO_FIELD l ON l.FIELD_TABLE = ?1 AND "
@@ -628,7 +639,8 @@ void remember(ado::Connection& conn, const Plan& p, Merged& m)
 
 void dropMergeTables(sqlite3* db)
 {
-    for (const char* t : {"merge_map", "merge_rows", "merge_new", "merge_origins", "merge_versions"})
+    for (const char* t : {"merge_map", "merge_rows", "merge_new", "merge_origins", "merge_versions", "merge_uninvited",
+                          "merge_seats"})
         exec(db, QString("DROP TABLE IF EXISTS temp.%1").arg(t));
 }
 
@@ -666,6 +678,16 @@ Merged Synchronize(ado::Connection& conn, const QString& replicaPath, const Prog
                           .arg(native(replicaPath)));
     }
     sqlite3* db = conn.handle();
+    if (qEnvironmentVariableIsSet("NUPTARO_PROFILE"))
+        sqlite3_trace_v2(db, SQLITE_TRACE_PROFILE, [](unsigned, void*, void* st, void* ns) -> int {
+            const qint64 t = *static_cast<qint64*>(ns);
+            if (t > 3000000) {
+                char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(st));
+                fprintf(stderr, "%6.1f ms  %.300s\n", t / 1e6, sql);
+                sqlite3_free(sql);
+            }
+            return 0;
+        }, nullptr);
     Plan plan = inspect(conn, replicaPath);
     identify(conn, plan, ask);
 

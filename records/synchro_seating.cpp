@@ -55,15 +55,21 @@ int undo(ado::Connection& conn, const QString& table, const QString& key, const 
 void keepSeatingRules(ado::Connection& conn, Merged& m)
 {
     sqlite3* db = conn.handle();
+    // Only what the merge brought can break a rule: the invitations and
+    // seats received, the seats at tables received, and those of people
+    // whose invitation it deleted (temp.merge_uninvited).
+    const QString received = "SELECT lid FROM temp.merge_map WHERE t = '%1' AND lid IS NOT NULL";
 
     // Of the invitations of one person to one event, the one answered (an
     // RSVP or a meal chosen) stays, else the newest.
     {
         Statement s(db, QString("SELECT i.INVITE_ID, i.EVENT_ID, i.SUBGUEST_ID, %1 FROM main.INVITE i WHERE "
-                                "(i.EVENT_ID, i.SUBGUEST_ID) IN (SELECT EVENT_ID, SUBGUEST_ID FROM main.INVITE GROUP BY "
-                                "1, 2 HAVING count(*) > 1) ORDER BY (coalesce(i.INVITE_RSVP_TEXT, '') <> '' OR "
-                                "coalesce(i.EVENT_FOOD, '') <> '') DESC, stamp DESC, copy DESC, origin DESC")
-                            .arg(versionColumns("INVITE", "i.INVITE_ID")));
+                                "(i.EVENT_ID, i.SUBGUEST_ID) IN (SELECT x.EVENT_ID, x.SUBGUEST_ID FROM main.INVITE x "
+                                "WHERE x.INVITE_ID IN (%2) AND (SELECT count(*) FROM main.INVITE y WHERE y.EVENT_ID = "
+                                "x.EVENT_ID AND y.SUBGUEST_ID = x.SUBGUEST_ID) > 1) ORDER BY "
+                                "(coalesce(i.INVITE_RSVP_TEXT, '') <> '' OR coalesce(i.EVENT_FOOD, '') <> '') DESC, stamp "
+                                "DESC, copy DESC, origin DESC")
+                            .arg(versionColumns("INVITE", "i.INVITE_ID"), received.arg("INVITE")));
         QSet<std::pair<qint64, qint64>> kept;  // (event, person)
         QVector<qint64> second;
         while (s.step()) {
@@ -76,12 +82,23 @@ void keepSeatingRules(ado::Connection& conn, Merged& m)
         m.invitesJoined = undo(conn, "INVITE", "INVITE_ID", second);
     }
 
-    // Only seats that break a rule, or share a person or a place with another
-    // seat, are read; the others keep their places whatever the rest do.
+    // The seats to look at, and those that share a person or a table with
+    // them; of those only seats that break a rule, or share a person or a
+    // place with another seat, are read: the others keep their places.
+    exec(db, "DROP TABLE IF EXISTS temp.merge_seats");
+    exec(db, QString("CREATE TEMP TABLE merge_seats AS SELECT lid AS id FROM temp.merge_map WHERE t = 'SEATING' AND lid "
+                     "IS NOT NULL UNION SELECT s.SEATING_ID FROM main.SEATING s WHERE s.TABLE_ID IN (%1) UNION SELECT "
+                     "s.SEATING_ID FROM temp.merge_uninvited u JOIN main.SEATING s ON s.SUBGUEST_ID = u.who")
+                 .arg(received.arg("TABLES")));
+    exec(db, "INSERT INTO temp.merge_seats SELECT s.SEATING_ID FROM main.SEATING s WHERE s.SUBGUEST_ID IN (SELECT "
+             "x.SUBGUEST_ID FROM main.SEATING x WHERE x.SEATING_ID IN (SELECT id FROM temp.merge_seats)) UNION SELECT "
+             "s.SEATING_ID FROM main.SEATING s WHERE s.TABLE_ID IN (SELECT x.TABLE_ID FROM main.SEATING x WHERE "
+             "x.SEATING_ID IN (SELECT id FROM temp.merge_seats))");
     Statement s(db, QString("WITH seats AS MATERIALIZED (SELECT s.SEATING_ID AS id, s.SUBGUEST_ID AS who, "
                             "  s.TABLE_ID AS tbl, s.SEATING_POS AS pos, t.EVENT_ID AS ev, EXISTS (SELECT 1 FROM "
                             "  main.INVITE i WHERE i.EVENT_ID = t.EVENT_ID AND i.SUBGUEST_ID = s.SUBGUEST_ID) AS invited "
-                            "  FROM main.SEATING s LEFT JOIN main.TABLES t ON t.TABLE_ID = s.TABLE_ID), "
+                            "  FROM main.SEATING s LEFT JOIN main.TABLES t ON t.TABLE_ID = s.TABLE_ID WHERE "
+                            "  s.SEATING_ID IN (SELECT id FROM temp.merge_seats)), "
                             "twice AS (SELECT who, ev FROM seats WHERE invited GROUP BY who, ev HAVING count(*) > 1), "
                             "shared AS (SELECT tbl, pos FROM seats WHERE invited AND pos >= 0 GROUP BY tbl, pos "
                             "  HAVING count(*) > 1) "
@@ -105,6 +122,8 @@ void keepSeatingRules(ado::Connection& conn, Merged& m)
         if (place.second >= 0)
             taken.insert(place);
     }
+    s.reset();
+    exec(db, "DROP TABLE temp.merge_seats");
     m.seatsUninvited = undo(conn, "SEATING", "SEATING_ID", uninvited);
     m.seatsClashing = undo(conn, "SEATING", "SEATING_ID", clashing);
 }

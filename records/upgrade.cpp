@@ -233,6 +233,8 @@ void UpgradeDatabase(ado::Connection& c)
                                  .arg(QDir::toNativeSeparators(c.path()))
                                  .arg(version)
                                  .arg(kSchemaVersion));
+    if (version < kSchemaVersion)
+        upgradeProgress()(0);
     // A step that fails leaves the file at the version before it.
     for (int v = version; v < kSchemaVersion; ++v) {
         ado::Transaction tx(c);

@@ -364,6 +364,74 @@ TEST_F(TwoCopies, RefusalsAndFailuresLeaveTheDatabaseUnchanged)
     EXPECT_EQ(gConn.scalar("SELECT count(*) FROM TITLES WHERE TITLE_ID = 1").toInt(), 0);
 }
 
+// A replica changed after it was made, in the tables that say who sent it,
+// what it knows and where its records come from: refused with a message,
+// or merged as the replica it was, the receiver's counters as they were.
+TEST_F(TwoCopies, TamperedLinesOriginsAndKeysAreRefusedOrHarmless)
+{
+    const qint64 adams = addGuest("Adams");
+    addRecord("SUBGUEST", "GUEST_ID, SUBGUEST_FNAME", {adams, "Ann"});
+    merge(B, replicaOf(A, "a.qvd"));
+    merge(A, replicaOf(B, "b.qvd"));
+    use(B);
+    const qint64 baker = addGuest("Baker");
+    addRecord("SUBGUEST", "GUEST_ID, SUBGUEST_FNAME", {baker, "Bea"});
+    renameGuest(adams, "Adams-Smith");
+    const QString good = replicaOf(B, "good.qvd");
+    use(A);
+    db().Close();
+    const QString kept = A.path("/kept.qvd");
+    QFile::copy(A.working(), kept);
+    const auto restore = [&] {
+        db().Close();
+        QFile::remove(A.working());
+        QFile::copy(kept, A.working());
+        use(A);
+    };
+    const QString counters = "SELECT * FROM KEY_COUNTER UNION ALL SELECT * FROM sqlite_sequence";
+    restore();
+    merge(A, good);
+    const QString merged = records(), countersAfter = rows(counters);
+    const struct {
+        const char* name;
+        QStringList sql;
+    } cases[] = {
+        {"a table of keys at the end of this copy's range",
+         {"CREATE TABLE Keys (KEY_TABLE TEXT, KEY_COPY INTEGER, KEY_LAST INTEGER)",
+          "INSERT INTO Keys VALUES ('GUEST', 17, 17999999)"}},
+        {"an origin added", {"INSERT INTO Origins VALUES ('GUEST', 17000099, 12345)"}},
+        {"an origin altered", {QString("UPDATE Origins SET ORIGIN_MARK = ORIGIN_MARK / 2 + 1 WHERE ORIGIN_RECORDID = %1").arg(adams)}},
+        {"an origin removed", {"DELETE FROM Origins WHERE ORIGIN_TABLE = 'GUEST'"}},
+        {"a partner's replica added", {"INSERT INTO PartnerReplicas VALUES (999, 99, 'x', 'y')"}},
+        {"a partner's replica altered", {"UPDATE PartnerReplicas SET REPLICA_MARK = REPLICA_MARK + 1"}},
+        {"the partner's replicas removed", {"DELETE FROM PartnerReplicas"}},
+        {"its own replicas altered", {"UPDATE Replicas SET REPLICA_MARK = REPLICA_MARK + 1"}},
+        {"this copy's line said refused",
+         {"INSERT INTO Branches SELECT REPLICA_MARK, 1 FROM PartnerReplicas"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = B.path(QString("/t%1.qvd").arg(&c - cases));
+        QFile::remove(path);
+        QFile::copy(good, path);
+        sqlite3* r = nullptr;
+        sqlite3_open(QFile::encodeName(path).constData(), &r);
+        for (const QString& sql : c.sql)
+            EXPECT_EQ(sqlite3_exec(r, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sql.toStdString();
+        sqlite3_close(r);
+        restore();
+        const QString before = dump();
+        const QString message = refusal(path);
+        if (message.isEmpty()) {
+            EXPECT_EQ(records(), merged);
+            EXPECT_EQ(rows(counters), countersAfter);
+        } else {
+            EXPECT_TRUE(message.contains("Nothing was changed")) << message.toStdString();
+            EXPECT_EQ(dump(), before);
+        }
+    }
+}
+
 TEST_F(TwoCopies, SavingRefusesTheDatabasesAndAppendsTheExtension)
 {
     addGuest("Adams");
@@ -411,6 +479,72 @@ TEST_F(TwoCopies, SavingRefusesTheDatabasesAndAppendsTheExtension)
     EXPECT_EQ(synchro::SaveReplica(gConn, ""), "");
     QFile::remove(A.path("/data/synchro.qvd"));
     EXPECT_THROW(synchro::SaveReplica(gConn, A.path("/out")), synchro::Failure);
+}
+
+}  // namespace
+
+namespace {
+
+// A copy of the wedding of so many parties that exchanged whole with the
+// other copy both ways, then renamed a few of them.
+class ExchangedWedding : public TwoCopiesTest {
+protected:
+    void exchangedWith(int parties)
+    {
+        make(A, 17);
+        make(B, 42);
+        use(A);
+        db().Execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) INSERT INTO GUEST "
+                     "(GUEST_ID, GUEST_PARTYNAME) SELECT 17000000 + i, 'Party ' || i FROM n",
+                     {parties});
+        QList<qint64> keys;
+        db().forEachRow("SELECT GUEST_ID FROM GUEST", {}, [&](const ado::Row& r) { keys << r.integer(0); });
+        modSynchro::LogChanges("GUEST", keys, modSynchro::Added);
+        merge(B, replicaOf(A, "first.qvd"));
+        merge(A, replicaOf(B, "back.qvd"));
+        for (qint64 key : keys.mid(0, 5))
+            renameGuest(key, "Renamed");
+    }
+    // What `work` costs on the copy in use: the steps of every statement,
+    // and of those that scanned a whole table.
+    std::pair<qint64, qint64> stepsOf(const std::function<void()>& work)
+    {
+        static std::pair<qint64, qint64> steps;
+        steps = {0, 0};
+        sqlite3_trace_v2(db().handle(), SQLITE_TRACE_PROFILE, [](unsigned, void*, void* st, void*) {
+            auto* s = static_cast<sqlite3_stmt*>(st);
+            steps.first += sqlite3_stmt_status(s, SQLITE_STMTSTATUS_VM_STEP, 1);
+            steps.second += sqlite3_stmt_status(s, SQLITE_STMTSTATUS_FULLSCAN_STEP, 1);
+            return 0;
+        }, nullptr);
+        work();
+        sqlite3_trace_v2(db().handle(), 0, nullptr, nullptr);
+        return steps;
+    }
+};
+
+TEST_F(ExchangedWedding, AFewChangesCostAndWeighTheSameWhateverTheWeddingsSize)
+{
+    std::vector<std::pair<qint64, qint64>> prepared, merged;
+    std::vector<qint64> sizes;
+    for (const int parties : {400, 8000}) {
+        SCOPED_TRACE(parties);
+        exchangedWith(parties);
+        prepared.push_back(stepsOf([&] { synchro::Prepare(db()); }));
+        const QString replica = synchro::SaveReplica(db(), A.path("/few.qvd"));
+        sizes.push_back(QFileInfo(replica).size());
+        use(B);
+        merged.push_back(stepsOf([&] { EXPECT_EQ(synchro::Synchronize(db(), replica).changed, 5); }));
+        EXPECT_EQ(db().scalar("SELECT count(*) FROM GUEST WHERE GUEST_PARTYNAME = 'Renamed'").toInt(), 5);
+    }
+    // Twenty times the wedding: the same replica, and a prepare and a merge
+    // that read no more than they did (no step grows with what is not sent).
+    EXPECT_EQ(sizes[1], sizes[0]);
+    EXPECT_LT(sizes[1], 24 * 1024);
+    for (const auto& steps : {prepared, merged}) {
+        EXPECT_LT(steps[1].first, steps[0].first * 3 / 2) << steps[0].first << " " << steps[1].first;
+        EXPECT_LT(steps[1].second, steps[0].second * 3 / 2 + 100) << steps[0].second << " " << steps[1].second;
+    }
 }
 
 }  // namespace
