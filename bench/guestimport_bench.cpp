@@ -113,8 +113,8 @@ void importBaseline(benchmark::State& state, bool repeats)
                              "SUBGUEST_PHONE, SUBGUEST_EMAIL) VALUES (?, ?, ?, ?, ?, ?)");
             Plain log(db, "INSERT INTO SYNCHRO (SYNCHRO_TABLE, SYNCHRO_RECORDID, SYNCHRO_DATETIME, SYNCHRO_ACTION) "
                           "VALUES (?, ?, ?, 1)");
-            Plain version(db, "INSERT INTO SYNCHRO_VERSION (VERSION_TABLE, VERSION_RECORDID, VERSION_CHANGED) "
-                              "VALUES (?, ?, ?)");
+            Plain version(db, "INSERT INTO SYNCHRO_FIELD (FIELD_TABLE, FIELD_RECORDID, FIELD_COLUMN, "
+                              "FIELD_STAMP, FIELD_COPY, FIELD_SEQ) VALUES (?, ?, '', ?, 1, 1)");
             Plain origin(db, "INSERT INTO SYNCHRO_ORIGIN (ORIGIN_TABLE, ORIGIN_RECORDID, ORIGIN_MARK) "
                              "VALUES (?, ?, random())");
             const QByteArray now = QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss").toUtf8();
@@ -154,9 +154,9 @@ void importBaseline(benchmark::State& state, bool repeats)
             exec(db, "INSERT INTO moved SELECT GUEST_ID, first_value(GUEST_ID) OVER (PARTITION BY GUEST_PARTYNAME "
                      "COLLATE BINARY ORDER BY GUEST_ID) FROM GUEST WHERE GUEST_PARTYNAME <> ''");
             exec(db, "DELETE FROM moved WHERE dup = keep");
-            Plain renew(db, "UPDATE SYNCHRO_VERSION SET VERSION_CHANGED = ? WHERE VERSION_TABLE = 'SUBGUEST' AND "
-                            "VERSION_RECORDID IN (SELECT SUBGUEST_ID FROM SUBGUEST WHERE GUEST_ID IN "
-                            "(SELECT dup FROM moved))");
+            Plain renew(db, "INSERT OR REPLACE INTO SYNCHRO_FIELD (FIELD_TABLE, FIELD_RECORDID, "
+                            "FIELD_COLUMN, FIELD_STAMP, FIELD_COPY, FIELD_SEQ) SELECT 'SUBGUEST', SUBGUEST_ID, "
+                            "'GUEST_ID', ?, 1, 1 FROM SUBGUEST WHERE GUEST_ID IN (SELECT dup FROM moved)");
             renew.text(1, stamp);
             renew.run();
             exec(db, "UPDATE SUBGUEST SET GUEST_ID = (SELECT keep FROM moved WHERE dup = SUBGUEST.GUEST_ID) "

@@ -237,7 +237,7 @@ void resetParty()
     frmInvite::instance().Unload();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     rawExec("BEGIN; DELETE FROM INVITE; DELETE FROM SEATING; INSERT INTO SEATING SELECT * FROM BENCH_SEATS; "
-            "DELETE FROM SYNCHRO; DELETE FROM SYNCHRO_VERSION; DELETE FROM SYNCHRO_ORIGIN; DELETE FROM KEY_COUNTER; "
+            "DELETE FROM SYNCHRO; DELETE FROM SYNCHRO_FIELD; DELETE FROM SYNCHRO_ORIGIN; DELETE FROM KEY_COUNTER; "
             "DELETE FROM sqlite_sequence WHERE name IN ('INVITE', 'SEATING'); COMMIT");
     ado::Connection& c = modQVDatabase::gConn;
     const QString file = c.path();
@@ -399,8 +399,8 @@ void inviteBaseline(benchmark::State& state)
         state.ResumeTiming();
         PlainMove move(db);
         Prepared invite(db, "INSERT INTO INVITE (INVITE_ID, EVENT_ID, SUBGUEST_ID) VALUES (?, ?, ?)");
-        Prepared version(db, "INSERT INTO SYNCHRO_VERSION (VERSION_TABLE, VERSION_RECORDID, VERSION_CHANGED) VALUES "
-                             "('INVITE', ?, ?)");
+        Prepared version(db, "INSERT INTO SYNCHRO_FIELD (FIELD_TABLE, FIELD_RECORDID, FIELD_COLUMN, "
+                             "FIELD_STAMP, FIELD_COPY, FIELD_SEQ) VALUES ('INVITE', ?, '', ?, 1, 1)");
         qint64 key = firstKey;
         move.forEachPerson([&](qint64 person) {
             invite.bind(1, key).bind(2, kEvent).bind(3, person).run();

@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <map>
@@ -287,8 +288,18 @@ void mergeProgram(benchmark::State& state)
     modQVDatabase::gConn.Close();
 }
 
-// The safety copy; the records added with their keys and the versions and
-// origins taken; the partner remembered; in one transaction.
+// The parent each logged table's rows name, by column.
+const std::map<QString, std::vector<std::pair<QString, QString>>> kParents = {
+    {"SUBGUEST", {{"GUEST_ID", "GUEST"}}},
+    {"INVITE", {{"EVENT_ID", "EVENT"}, {"SUBGUEST_ID", "SUBGUEST"}}},
+    {"TABLES", {{"EVENT_ID", "EVENT"}}},
+    {"SEATING", {{"TABLE_ID", "TABLES"}, {"SUBGUEST_ID", "SUBGUEST"}}}};
+
+// The safety copy; the replica's values read once for their types; each
+// record's origin looked up here; the records not deleted here added under
+// their keys, the keys they name found through their parents' origins, with
+// the versions and origins taken; the invitations and seats looked over for
+// the rules; the partner remembered; in one transaction.
 void mergeBaseline(benchmark::State& state)
 {
     FirstExchange& w = first(int(state.range(0)));
@@ -301,14 +312,47 @@ void mergeBaseline(benchmark::State& state)
         safetyCopy(db, w.receiver() + "/data/PRE_plain.qvd");
         exec(db, QString("ATTACH DATABASE '%1' AS r").arg(w.replica()));
         exec(db, "BEGIN");
-        for (const QString& t : kTables)
-            exec(db, QString("INSERT INTO main.%1 SELECT * FROM r.%1").arg(t));
+        exec(db, "SELECT count(*) FROM r.Versions WHERE typeof(VERSION_STAMP) <> 'text' OR typeof(VERSION_COPY) <> "
+                 "'integer'");
+        exec(db, "SELECT count(*) FROM r.Origins WHERE typeof(ORIGIN_MARK) <> 'integer'");
+        exec(db, "CREATE TEMP TABLE map (t TEXT, sid INTEGER, lid INTEGER, PRIMARY KEY (t, sid)) WITHOUT ROWID");
+        exec(db, "INSERT INTO map SELECT o.ORIGIN_TABLE, o.ORIGIN_RECORDID, coalesce((SELECT max(l.ORIGIN_RECORDID) "
+                 "FROM SYNCHRO_ORIGIN l WHERE l.ORIGIN_TABLE = o.ORIGIN_TABLE AND l.ORIGIN_MARK = o.ORIGIN_MARK), "
+                 "o.ORIGIN_RECORDID) FROM r.Origins o");
+        for (const QString& t : kTables) {
+            exec(db, QString("SELECT count(*) FROM r.%1 WHERE typeof(%2) <> 'integer'").arg(t, keyOf(t)));
+            // Under the key its origin maps to, unless deleted here.
+            QStringList cols;
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(db, QString("SELECT * FROM r.%1").arg(t).toUtf8().constData(), -1, &st, nullptr);
+            for (int c = 0; c < sqlite3_column_count(st); ++c)
+                cols << (c == 0 ? QString("m0.lid") : "x." + QString(sqlite3_column_name(st, c)));
+            sqlite3_finalize(st);
+            QString joins = QString(" JOIN map m0 ON m0.t = '%1' AND m0.sid = x.%2").arg(t, keyOf(t));
+            int j = 0;
+            if (kParents.count(t))
+                for (const auto& [column, parent] : kParents.at(t)) {
+                    ++j;
+                    cols.replaceInStrings(QRegularExpression("^x\\." + column + "$"), QString("m%1.lid").arg(j));
+                    joins += QString(" JOIN map m%1 ON m%1.t = '%2' AND m%1.sid = x.%3").arg(j).arg(parent, column);
+                }
+            exec(db, QString("INSERT INTO main.%1 SELECT %2 FROM r.%1 x%3 WHERE NOT EXISTS (SELECT 1 FROM SYNCHRO_FIELD "
+                             "d WHERE d.FIELD_TABLE = '%1' AND d.FIELD_RECORDID = m0.lid AND d.FIELD_COLUMN = '' AND "
+                             "d.FIELD_DELETED = 1)")
+                         .arg(t, cols.join(", "), joins));
+        }
         exec(db, "INSERT INTO SYNCHRO_FIELD SELECT VERSION_TABLE, VERSION_RECORDID, VERSION_COLUMN, VERSION_STAMP, "
                  "VERSION_COPY, NULL, VERSION_SEQ, VERSION_DELETED FROM r.Versions");
         exec(db, "INSERT OR IGNORE INTO SYNCHRO_ORIGIN SELECT * FROM r.Origins");
+        // The rules of inviting and seating over both copies' rows.
+        exec(db, "SELECT 1 FROM INVITE GROUP BY EVENT_ID, SUBGUEST_ID HAVING count(*) > 1");
+        exec(db, "SELECT 1 FROM SEATING GROUP BY TABLE_ID, SEATING_POS HAVING count(*) > 1");
+        exec(db, "SELECT 1 FROM SEATING s JOIN TABLES t ON t.TABLE_ID = s.TABLE_ID WHERE NOT EXISTS (SELECT 1 FROM "
+                 "INVITE i WHERE i.EVENT_ID = t.EVENT_ID AND i.SUBGUEST_ID = s.SUBGUEST_ID)");
         exec(db, "INSERT OR IGNORE INTO SYNCHRO_PARTNER (PARTNER_NUMBER) VALUES (5)");
         exec(db, "INSERT INTO SYNCHRO_PARTNER_REPLICA SELECT REPLICA_MARK, 'desk', REPLICA_SEQ, '', REPLICA_STAMP FROM "
                  "r.Replicas");
+        exec(db, "DROP TABLE temp.map");
         exec(db, "COMMIT");
         exec(db, "DETACH DATABASE r");
         state.PauseTiming();
@@ -463,16 +507,14 @@ void exchangeMergeBaseline(benchmark::State& state)
         for (const auto& [table, column] : {std::pair{"GUEST", "GUEST_PARTYNAME"}, std::pair{"SUBGUEST", "SUBGUEST_TITLE"}}) {
             if (QString(kChanges) != "all" && QString(table) == "SUBGUEST")
                 continue;  // only parties were renamed
-            const QString newer = QString("SELECT m.lid, v.VERSION_STAMP, v.VERSION_COPY, v.VERSION_SEQ FROM r.Versions v "
-                                          "JOIN temp.map m ON m.t = v.VERSION_TABLE AND m.sid = v.VERSION_RECORDID LEFT "
-                                          "JOIN SYNCHRO_FIELD l ON l.FIELD_TABLE = m.t AND l.FIELD_RECORDID = m.lid AND "
-                                          "l.FIELD_COLUMN = v.VERSION_COLUMN WHERE v.VERSION_TABLE = '%1' AND "
-                                          "v.VERSION_COLUMN = '%2' AND (l.FIELD_STAMP IS NULL OR v.VERSION_STAMP > "
-                                          "l.FIELD_STAMP)")
-                                      .arg(table, column);
-            exec(db, QString("CREATE TEMP TABLE taken AS %1").arg(newer));
-            exec(db, QString("UPDATE main.%1 SET %2 = x.%2 FROM temp.taken t JOIN temp.map m ON m.t = '%1' AND m.lid = "
-                             "t.lid JOIN r.%1 x ON x.%3 = m.sid WHERE main.%1.%3 = t.lid")
+            // The replica's rows read once, each found here by its origin.
+            exec(db, QString("CREATE TEMP TABLE taken AS SELECT m.lid, x.%2 AS value, v.VERSION_STAMP, v.VERSION_COPY, "
+                             "v.VERSION_SEQ FROM r.%1 x JOIN temp.map m ON m.t = '%1' AND m.sid = x.%3 JOIN r.Versions "
+                             "v ON v.VERSION_TABLE = '%1' AND v.VERSION_RECORDID = x.%3 AND v.VERSION_COLUMN = '%2' "
+                             "LEFT JOIN SYNCHRO_FIELD l ON l.FIELD_TABLE = '%1' AND l.FIELD_RECORDID = m.lid AND "
+                             "l.FIELD_COLUMN = '%2' WHERE l.FIELD_STAMP IS NULL OR v.VERSION_STAMP > l.FIELD_STAMP")
+                         .arg(table, column, keyOf(table)));
+            exec(db, QString("UPDATE main.%1 SET %2 = t.value FROM temp.taken t WHERE main.%1.%3 = t.lid")
                          .arg(table, column, keyOf(table)));
             exec(db, QString("INSERT OR REPLACE INTO SYNCHRO_FIELD SELECT '%1', lid, '%2', VERSION_STAMP, VERSION_COPY, "
                              "NULL, VERSION_SEQ, 0 FROM temp.taken")

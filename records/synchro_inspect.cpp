@@ -268,12 +268,14 @@ void checkAgreement(sqlite3* db, const Plan& p)
         for (int i = 1; i < p.columns[t].size(); ++i)
             columns << p.columns[t][i].name;
         const QString json = QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(columns)).toJson(QJsonDocument::Compact));
+        // A record's whole version names a record with an origin; a
+        // column's version a column of the table, of a record whole there.
         Statement s(db, QString("SELECT v.VERSION_RECORDID, v.VERSION_COLUMN FROM %1 v WHERE v.VERSION_TABLE = ?1 AND "
-                                "(NOT EXISTS (SELECT 1 FROM %2 o WHERE o.ORIGIN_TABLE = ?1 AND o.ORIGIN_RECORDID = "
-                                "v.VERSION_RECORDID) OR (v.VERSION_COLUMN <> '' AND v.VERSION_COLUMN NOT IN (SELECT "
-                                "value FROM json_each(?2))) OR (v.VERSION_DELETED = 1 AND v.VERSION_COLUMN <> '') OR "
-                                "NOT EXISTS (SELECT 1 FROM %1 w WHERE w.VERSION_TABLE = ?1 AND w.VERSION_RECORDID = "
-                                "v.VERSION_RECORDID AND w.VERSION_COLUMN = '')) LIMIT 1")
+                                "CASE WHEN v.VERSION_COLUMN = '' THEN NOT EXISTS (SELECT 1 FROM %2 o WHERE "
+                                "o.ORIGIN_TABLE = ?1 AND o.ORIGIN_RECORDID = v.VERSION_RECORDID) ELSE v.VERSION_DELETED "
+                                "<> 0 OR v.VERSION_COLUMN NOT IN (SELECT value FROM json_each(?2)) OR NOT EXISTS (SELECT "
+                                "1 FROM %1 w WHERE w.VERSION_TABLE = ?1 AND w.VERSION_RECORDID = v.VERSION_RECORDID AND "
+                                "w.VERSION_COLUMN = '') END LIMIT 1")
                             .arg(p.versions, p.origins));
         s.bind(1, t);
         s.bind(2, json);

@@ -177,8 +177,9 @@ Plan inspect(ado::Connection& conn, const QString& replicaPath);
 void identify(ado::Connection& conn, Plan& p, const Question& ask);
 void mapOrigins(ado::Connection& conn, const Plan& p);
 void takeDeletions(ado::Connection& conn, const Plan& p, Merged& m, QStringList& pictures, Reporter& report);
-void addNewRecords(ado::Connection& conn, const Plan& p, Merged& m, Reporter& report);
-void takeColumns(ado::Connection& conn, const Plan& p, Merged& m, Reporter& report);
+// Returns the tables of which the replica carries records this copy holds.
+QSet<QString> addNewRecords(ado::Connection& conn, const Plan& p, Merged& m, Reporter& report);
+void takeColumns(ado::Connection& conn, const Plan& p, const QSet<QString>& held, Merged& m, Reporter& report);
 // Undoes, inside the merge's transaction, the invitations and seats that
 // break the rules of inviting and seating once both copies' rows are
 // together, and logs them as deleted; counts them into m.

@@ -225,9 +225,10 @@ void takeDeletions(ado::Connection& conn, const Plan& p, Merged& m, QStringList&
 
 // ------------------------------------------------------------------ 5. New records
 
-void addNewRecords(ado::Connection& conn, const Plan& p, Merged& m, Reporter& report)
+QSet<QString> addNewRecords(ado::Connection& conn, const Plan& p, Merged& m, Reporter& report)
 {
     sqlite3* db = conn.handle();
+    QSet<QString> held;
     Tombstones tombs(db, p);
     const QSet<qint64> numbers = ourNumbers(conn);
     enum State { Add = 0, WithParent = 1, Unplaced = 2, DeletedHere = 3, Here = 4 };
@@ -244,8 +245,8 @@ void addNewRecords(ado::Connection& conn, const Plan& p, Merged& m, Reporter& re
                 refs << r;
         QStringList refColumns, refValues, refJoins;
         for (int j = 0; j < refs.size(); ++j) {
-            refColumns << QString("k%1 INTEGER, p%1 INTEGER").arg(j + 1);
-            refValues << QString("x.%1, pm%2.lid").arg(quoted(refs[j].column)).arg(j + 1);
+            refColumns << QString("k%1 INTEGER, p%1 INTEGER, a%1 INTEGER").arg(j + 1);
+            refValues << QString("x.%1, pm%2.lid, pm%2.added").arg(quoted(refs[j].column)).arg(j + 1);
             refJoins << QString("LEFT JOIN temp.merge_map pm%1 ON pm%1.t = '%2' AND pm%1.sid = x.%3")
                             .arg(j + 1)
                             .arg(QLatin1String(refs[j].parent), quoted(refs[j].column));
@@ -271,17 +272,20 @@ void addNewRecords(ado::Connection& conn, const Plan& p, Merged& m, Reporter& re
                      .arg(p.versions, rep(table), refJoins.join(' ')),
              table);
         m.deletedHere += exec(db, QString("DELETE FROM temp.merge_new WHERE state = %1").arg(DeletedHere));
-        exec(db, QString("DELETE FROM temp.merge_new WHERE state = %1").arg(Here));
+        if (exec(db, QString("DELETE FROM temp.merge_new WHERE state = %1").arg(Here)) > 0)
+            held << table;
         // The records they name: one deleted here takes them along, one
         // that no copy has leaves them out for now.
         for (int j = 0; j < refs.size(); ++j) {
             const records::KeyReference& r = refs[j];
             const QString parentKey = quoted(conn.keyColumn(QLatin1String(r.parent)));
             const QString none = r.optional ? QString("k%1 IS NULL OR k%1 = 0").arg(j + 1) : QString("0");
+            // (A parent this merge added is here.)
             exec(db, QString("UPDATE temp.merge_new SET state = CASE WHEN %1 THEN state WHEN p%2 IS NULL THEN %3 WHEN "
                              "EXISTS (SELECT 1 FROM %4 y WHERE y.%5 = p%2) THEN state WHEN EXISTS (SELECT 1 FROM "
                              "main.SYNCHRO_FIELD d WHERE d.FIELD_TABLE = ?1 AND d.FIELD_RECORDID = p%2 AND d.FIELD_COLUMN "
-                             "= '' AND d.FIELD_DELETED = 1) THEN %6 ELSE %3 END WHERE state = %7")
+                             "= '' AND d.FIELD_DELETED = 1) THEN %6 ELSE %3 END WHERE state = %7 AND NOT "
+                             "coalesce(a%2, 0)")
                          .arg(none)
                          .arg(j + 1)
                          .arg(Unplaced)
@@ -371,6 +375,7 @@ void addNewRecords(ado::Connection& conn, const Plan& p, Merged& m, Reporter& re
              table);
     }
     exec(db, "DROP TABLE IF EXISTS temp.merge_new");
+    return held;
 }
 
 // ------------------------------------------------------------------ 6. Columns
@@ -549,12 +554,14 @@ private:
 
 }  // namespace
 
-void takeColumns(ado::Connection& conn, const Plan& p, Merged& m, Reporter& report)
+void takeColumns(ado::Connection& conn, const Plan& p, const QSet<QString>& held, Merged& m, Reporter& report)
 {
     sqlite3* db = conn.handle();
     for (int i = 0; i < p.tables.size(); ++i) {
         const QString& table = p.tables[i];
         report(QString(), 60 + percentOf(i, p.tables.size()) / 5);
+        if (!held.contains(table))
+            continue;
         const QString key = quoted(p.columns[table][0].name);
         // Only records with a version newer than this copy's of it, or that
         // this copy changed since the sender last had them, are read one by
@@ -678,16 +685,6 @@ Merged Synchronize(ado::Connection& conn, const QString& replicaPath, const Prog
                           .arg(native(replicaPath)));
     }
     sqlite3* db = conn.handle();
-    if (qEnvironmentVariableIsSet("NUPTARO_PROFILE"))
-        sqlite3_trace_v2(db, SQLITE_TRACE_PROFILE, [](unsigned, void*, void* st, void* ns) -> int {
-            const qint64 t = *static_cast<qint64*>(ns);
-            if (t > 3000000) {
-                char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(st));
-                fprintf(stderr, "%6.1f ms  %.300s\n", t / 1e6, sql);
-                sqlite3_free(sql);
-            }
-            return 0;
-        }, nullptr);
     Plan plan = inspect(conn, replicaPath);
     identify(conn, plan, ask);
 
@@ -746,8 +743,8 @@ Merged Synchronize(ado::Connection& conn, const QString& replicaPath, const Prog
                 }))
                 vouched << t;
         conn.withoutWriteRules(vouched, [&] {
-            addNewRecords(conn, plan, m, report);
-            takeColumns(conn, plan, m, report);
+            const QSet<QString> held = addNewRecords(conn, plan, m, report);
+            takeColumns(conn, plan, held, m, report);
         });
         // What was left out for want of the record it names comes again
         // with the next replica, which then starts where this one did.
