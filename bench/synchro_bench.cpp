@@ -484,9 +484,10 @@ void exchangeMergeProgram(benchmark::State& state)
     modQVDatabase::gConn.Close();
 }
 
-// The safety copy; the records the replica names found by their origins;
-// the columns taken where the received version is newer, with their
-// versions; the partner's line and what it merged; in one transaction.
+// The safety copy; the replica's values checked; the records it names found
+// by their origins; the columns taken where the received version is newer,
+// with their versions; the seating rules read; the partner's line and what
+// it merged; in one transaction.
 template <const char* kChanges>
 void exchangeMergeBaseline(benchmark::State& state)
 {
@@ -500,8 +501,16 @@ void exchangeMergeBaseline(benchmark::State& state)
         safetyCopy(db, w.receiver() + "/data/PRE_plain.qvd");
         exec(db, QString("ATTACH DATABASE '%1' AS r").arg(w.replica(kChanges)));
         exec(db, "BEGIN");
+        // The replica's values read once for their types, its origins for doubles.
+        exec(db, "SELECT count(*) FROM r.Versions WHERE typeof(VERSION_STAMP) <> 'text' OR typeof(VERSION_COPY) <> "
+                 "'integer'");
+        exec(db, "SELECT count(*) FROM r.Origins WHERE typeof(ORIGIN_MARK) <> 'integer'");
+        exec(db, "SELECT 1 FROM r.Origins GROUP BY ORIGIN_TABLE, ORIGIN_MARK HAVING count(*) > 1 LIMIT 1");
+        for (const QString& t : {QString("GUEST"), QString("SUBGUEST")})
+            if (QString(kChanges) == "all" || t == "GUEST")
+                exec(db, QString("SELECT count(*) FROM r.%1 WHERE typeof(%2) <> 'integer'").arg(t, keyOf(t)));
         exec(db, "CREATE TEMP TABLE map AS SELECT o.ORIGIN_TABLE AS t, o.ORIGIN_RECORDID AS sid, l.ORIGIN_RECORDID AS lid "
-                 "FROM r.Origins o JOIN SYNCHRO_ORIGIN l ON l.ORIGIN_TABLE = o.ORIGIN_TABLE AND l.ORIGIN_MARK = "
+                 "FROM r.Origins o CROSS JOIN SYNCHRO_ORIGIN l ON l.ORIGIN_TABLE = o.ORIGIN_TABLE AND l.ORIGIN_MARK = "
                  "o.ORIGIN_MARK");
         exec(db, "CREATE INDEX temp.map_by_record ON map (t, sid)");
         for (const auto& [table, column] : {std::pair{"GUEST", "GUEST_PARTYNAME"}, std::pair{"SUBGUEST", "SUBGUEST_TITLE"}}) {
@@ -509,18 +518,23 @@ void exchangeMergeBaseline(benchmark::State& state)
                 continue;  // only parties were renamed
             // The replica's rows read once, each found here by its origin.
             exec(db, QString("CREATE TEMP TABLE taken AS SELECT m.lid, x.%2 AS value, v.VERSION_STAMP, v.VERSION_COPY, "
-                             "v.VERSION_SEQ FROM r.%1 x JOIN temp.map m ON m.t = '%1' AND m.sid = x.%3 JOIN r.Versions "
+                             "v.VERSION_SEQ FROM r.%1 x CROSS JOIN temp.map m ON m.t = '%1' AND m.sid = x.%3 JOIN r.Versions "
                              "v ON v.VERSION_TABLE = '%1' AND v.VERSION_RECORDID = x.%3 AND v.VERSION_COLUMN = '%2' "
                              "LEFT JOIN SYNCHRO_FIELD l ON l.FIELD_TABLE = '%1' AND l.FIELD_RECORDID = m.lid AND "
                              "l.FIELD_COLUMN = '%2' WHERE l.FIELD_STAMP IS NULL OR v.VERSION_STAMP > l.FIELD_STAMP")
                          .arg(table, column, keyOf(table)));
-            exec(db, QString("UPDATE main.%1 SET %2 = t.value FROM temp.taken t WHERE main.%1.%3 = t.lid")
+            exec(db, "CREATE INDEX temp.taken_by_record ON taken (lid)");
+            exec(db, QString("UPDATE main.%1 SET %2 = (SELECT t.value FROM temp.taken t WHERE t.lid = main.%1.%3) WHERE "
+                             "%3 IN (SELECT lid FROM temp.taken)")
                          .arg(table, column, keyOf(table)));
             exec(db, QString("INSERT OR REPLACE INTO SYNCHRO_FIELD SELECT '%1', lid, '%2', VERSION_STAMP, VERSION_COPY, "
                              "NULL, VERSION_SEQ, 0 FROM temp.taken")
                          .arg(table, column));
             exec(db, "DROP TABLE temp.taken");
         }
+        // The rules of inviting and seating over both copies' rows.
+        exec(db, "SELECT 1 FROM INVITE GROUP BY EVENT_ID, SUBGUEST_ID HAVING count(*) > 1");
+        exec(db, "SELECT 1 FROM SEATING GROUP BY TABLE_ID, SEATING_POS HAVING count(*) > 1");
         exec(db, "DELETE FROM SYNCHRO_PARTNER_REPLICA");
         exec(db, "INSERT INTO SYNCHRO_PARTNER_REPLICA SELECT REPLICA_MARK, 'desk', REPLICA_SEQ, '', REPLICA_STAMP FROM "
                  "r.Replicas");

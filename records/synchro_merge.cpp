@@ -394,10 +394,8 @@ public:
                       "NULL FROM main.SYNCHRO_FIELD WHERE FIELD_TABLE = ?1 AND FIELD_RECORDID = ?2"),
           theirRow_(db_, QString("SELECT * FROM %1 WHERE rowid = ?1").arg(rep(table))),
           ourRow_(db_, QString("SELECT * FROM %1 WHERE %2 = ?1").arg(mainTable(table), quoted(cols_[0].name))),
-          take_(db_, QString("INSERT OR REPLACE INTO main.SYNCHRO_FIELD (FIELD_TABLE, FIELD_RECORDID, FIELD_COLUMN, "
-                             "FIELD_STAMP, FIELD_COPY, FIELD_SEQ, FIELD_FROMSEQ, FIELD_DELETED) VALUES (?1, ?2, ?3, ?4, "
-                             "?5, %1, 0)")
-                         .arg(takenSeqs(p, "?5", "?6"))),
+          take_(db_, "INSERT OR REPLACE INTO main.SYNCHRO_FIELD (FIELD_TABLE, FIELD_RECORDID, FIELD_COLUMN, FIELD_STAMP, "
+                     "FIELD_COPY, FIELD_SEQ, FIELD_FROMSEQ, FIELD_DELETED) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 0)"),
           older_(db_, "DELETE FROM main.SYNCHRO_FIELD WHERE FIELD_TABLE = ?1 AND FIELD_RECORDID = ?2 AND FIELD_COLUMN <> '' "
                       "AND (FIELD_STAMP < ?3 OR (FIELD_STAMP = ?3 AND FIELD_COPY < ?4))"),
           parent_(db_, "SELECT lid FROM temp.merge_map WHERE t = ?1 AND sid = ?2")
@@ -410,6 +408,8 @@ public:
         senderNumbers_ << p.sender;
         for (qint64 n : numbersIn(db_, "SELECT PARTNER_NUMBER FROM main.SYNCHRO_PARTNER"))
             senderNumbers_ << n;
+        for (qint64 n : numbersIn(db_, QString("SELECT value FROM json_each('%1')").arg(p.ourNumbers)))
+            ourNumbers_ << n;
     }
 
     // Takes the columns of record `lid` (the sender's `sid`, its row `rid`)
@@ -434,6 +434,12 @@ public:
             const QString& name = cols_[c].name;
             const Version mine = effective(ours, name, ourWhole);
             const Version recv = effective(theirs, name, theirWhole);
+            // Both copies changed it since they last had each other's change.
+            const bool clash = !sameVersion(mine, recv) && mine.own && mine.seq > p_.acked && !recv.own &&
+                               senderNumbers_.contains(recv.copy) && recv.seq > p_.heldOfSender;
+            const bool newer = isNewer(recv, mine);
+            if (!clash && !newer)
+                continue;
             QVariant value = theirRow_.value(c);
             bool placed = true;
             if (parents_.contains(c) && !value.isNull() && value.toLongLong() != 0) {
@@ -444,12 +450,9 @@ public:
                     value = parent_.integer(0);
                 parent_.reset();
             }
-            const bool differs = !sameValue(value, ourRow_.value(c));
-            // Both copies changed it since they last had each other's change.
-            if (differs && !sameVersion(mine, recv) && mine.own && mine.seq > p_.acked && !recv.own &&
-                senderNumbers_.contains(recv.copy) && recv.seq > p_.heldOfSender)
+            if (clash && !sameValue(value, ourRow_.value(c)))
                 ++m.bothChanged;
-            if (!isNewer(recv, mine))
+            if (!newer)
                 continue;
             if (!placed) {
                 partial = true;
@@ -475,11 +478,16 @@ public:
         }
         if (taken.isEmpty())
             return false;
-        QStringList sets;
-        for (int c : taken)
-            sets << quoted(cols_[c].name) + " = ?";
-        Statement update(db_, QString("UPDATE %1 SET %2 WHERE %3 = ?").arg(mainTable(table_), sets.join(", "),
-                                                                            quoted(cols_[0].name)));
+        // Records mostly take the same columns: one statement a set of them.
+        std::unique_ptr<Statement>& cached = updates_[taken];
+        if (!cached) {
+            QStringList sets;
+            for (int c : taken)
+                sets << quoted(cols_[c].name) + " = ?";
+            cached = std::make_unique<Statement>(db_, QString("UPDATE %1 SET %2 WHERE %3 = ?")
+                                                          .arg(mainTable(table_), sets.join(", "), quoted(cols_[0].name)));
+        }
+        Statement& update = *cached;
         int k = 0;
         for (const QVariant& v : values)
             bindValue(update, ++k, v);
@@ -539,7 +547,17 @@ private:
         take_.bind(3, column);
         take_.bind(4, v.stamp);
         take_.bind(5, v.copy);
-        take_.bind(6, v.seq);
+        // A change this copy made itself (and lost by going back to an older
+        // file) is its own again, of its present epoch.
+        const bool own = ourNumbers_.contains(v.copy);
+        if (own)
+            take_.bind(6, p_.epoch);
+        else
+            sqlite3_bind_null(take_.handle(), 6);
+        if (own)
+            sqlite3_bind_null(take_.handle(), 7);
+        else
+            take_.bind(7, v.seq);
         take_.run();
     }
 
@@ -547,8 +565,9 @@ private:
     const Plan& p_;
     QString table_;
     const QVector<Column> cols_;
-    QSet<qint64> senderNumbers_;
+    QSet<qint64> senderNumbers_, ourNumbers_;
     QHash<int, QString> parents_;
+    std::map<QVector<int>, std::unique_ptr<Statement>> updates_;
     Statement received_, local_, theirRow_, ourRow_, take_, older_, parent_;
 };
 
@@ -568,17 +587,16 @@ void takeColumns(ado::Connection& conn, const Plan& p, const QSet<QString>& held
         // one; the others cost one look each.
         const QString newer = "(v.VERSION_STAMP > l.FIELD_STAMP OR (v.VERSION_STAMP = l.FIELD_STAMP AND v.VERSION_COPY > "
                               "l.FIELD_COPY))";
-        Statement s(db, QString("SELECT DISTINCT mp.sid, mp.lid, rr.rid FROM temp.merge_rows rr JOIN temp.merge_map mp ON "
-                                "mp.t = ?1 AND mp.sid = rr.sid AND NOT mp.added CROSS JOIN %1 x ON x.%2 = mp.lid JOIN %3 v ON "
-                                "v.VERSION_TABLE = "
-                                "?1 AND v.VERSION_RECORDID = rr.sid AND v.VERSION_DELETED = 0 LEFT JOIN "
-                                "main.SYNCHRO_FIELD w ON w.FIELD_TABLE = ?1 AND w.FIELD_RECORDID = mp.lid AND "
-                                "w.FIELD_COLUMN = '' LEFT JOIN main.SYNCHRO_FIELD l ON l.FIELD_TABLE = ?1 AND "
-                                "l.FIELD_RECORDID = mp.lid AND l.FIELD_COLUMN = v.VERSION_COLUMN WHERE rr.t = ?1 AND "
-                                "(((l.FIELD_STAMP IS NULL OR %4) AND (w.FIELD_STAMP IS NULL OR v.VERSION_STAMP > "
-                                "w.FIELD_STAMP OR (v.VERSION_STAMP = w.FIELD_STAMP AND v.VERSION_COPY > w.FIELD_COPY) OR "
-                                "v.VERSION_COLUMN = '')) OR EXISTS (SELECT 1 FROM main.SYNCHRO_FIELD o WHERE "
-                                "o.FIELD_TABLE = ?1 AND o.FIELD_RECORDID = mp.lid AND o.FIELD_SEQ > ?2))")
+        Statement s(db, QString("SELECT mp.sid, mp.lid, rr.rid FROM temp.merge_rows rr JOIN temp.merge_map mp ON mp.t = ?1 "
+                                "AND mp.sid = rr.sid AND NOT mp.added CROSS JOIN %1 x ON x.%2 = mp.lid WHERE rr.t = ?1 AND "
+                                "(EXISTS (SELECT 1 FROM %3 v LEFT JOIN main.SYNCHRO_FIELD w ON w.FIELD_TABLE = ?1 AND "
+                                "w.FIELD_RECORDID = mp.lid AND w.FIELD_COLUMN = '' LEFT JOIN main.SYNCHRO_FIELD l ON "
+                                "l.FIELD_TABLE = ?1 AND l.FIELD_RECORDID = mp.lid AND l.FIELD_COLUMN = v.VERSION_COLUMN WHERE "
+                                "v.VERSION_TABLE = ?1 AND v.VERSION_RECORDID = rr.sid AND v.VERSION_DELETED = 0 AND "
+                                "(l.FIELD_STAMP IS NULL OR %4) AND (w.FIELD_STAMP IS NULL OR v.VERSION_STAMP > w.FIELD_STAMP "
+                                "OR (v.VERSION_STAMP = w.FIELD_STAMP AND v.VERSION_COPY > w.FIELD_COPY) OR v.VERSION_COLUMN = "
+                                "'')) OR EXISTS (SELECT 1 FROM main.SYNCHRO_FIELD o WHERE o.FIELD_TABLE = ?1 AND "
+                                "o.FIELD_RECORDID = mp.lid AND o.FIELD_SEQ > ?2))")
                             .arg(mainTable(table), key, p.versions, newer));
         s.bind(1, table);
         s.bind(2, p.acked);
