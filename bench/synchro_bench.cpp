@@ -102,10 +102,10 @@ void seed(sqlite3* db, int people, bool logged)
                      "SELECT %1 + n, 'The Lefèvre Family ' || n, n || ' Orchard Lane', 'Salem', '97301', CASE n % 2 "
                      "WHEN 1 THEN 'Family' ELSE 'Friend' END FROM temp.parties")
                  .arg(base));
-    exec(db, QString("CREATE TEMP TABLE people AS WITH RECURSIVE s(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM s WHERE k "
-                     "< %1) SELECT s.k AS k, p.n AS party FROM s JOIN temp.parties p ON s.k BETWEEN p.first AND p.first "
-                     "+ p.size - 1")
-                 .arg(people));
+    // Each party's people by their places in it (a join on ranges of the
+    // count would compare every person with every party).
+    exec(db, "CREATE TEMP TABLE people AS SELECT p.first + j.i AS k, p.n AS party FROM temp.parties p JOIN (SELECT 0 AS i "
+             "UNION ALL SELECT 1 UNION ALL SELECT 2 UNION ALL SELECT 3) j ON j.i < p.size ORDER BY k");
     exec(db, QString("INSERT INTO SUBGUEST (SUBGUEST_ID, GUEST_ID, SUBGUEST_FNAME, SUBGUEST_LNAME, SUBGUEST_TITLE) "
                      "SELECT %1 + k, %1 + party, 'Zoë ' || k, 'Lefèvre', 'Mr.' FROM temp.people")
                  .arg(base));
@@ -485,9 +485,10 @@ void exchangeMergeProgram(benchmark::State& state)
 }
 
 // The safety copy; the replica's values checked; the records it names found
-// by their origins; the columns taken where the received version is newer,
-// with their versions; the seating rules read; the partner's line and what
-// it merged; in one transaction.
+// by their origins, its deletions and new records looked for; the columns
+// taken where the received version is newer, with their versions; the
+// seating rules read; the partner's line and what it merged; in one
+// transaction.
 template <const char* kChanges>
 void exchangeMergeBaseline(benchmark::State& state)
 {
@@ -513,6 +514,10 @@ void exchangeMergeBaseline(benchmark::State& state)
                  "FROM r.Origins o CROSS JOIN SYNCHRO_ORIGIN l ON l.ORIGIN_TABLE = o.ORIGIN_TABLE AND l.ORIGIN_MARK = "
                  "o.ORIGIN_MARK");
         exec(db, "CREATE INDEX temp.map_by_record ON map (t, sid)");
+        // Deletions received, and records that are not here yet.
+        exec(db, "SELECT count(*) FROM r.Versions WHERE VERSION_DELETED = 1");
+        exec(db, "SELECT count(*) FROM r.Origins o WHERE NOT EXISTS (SELECT 1 FROM temp.map m WHERE m.t = "
+                 "o.ORIGIN_TABLE AND m.sid = o.ORIGIN_RECORDID)");
         for (const auto& [table, column] : {std::pair{"GUEST", "GUEST_PARTYNAME"}, std::pair{"SUBGUEST", "SUBGUEST_TITLE"}}) {
             if (QString(kChanges) != "all" && QString(table) == "SUBGUEST")
                 continue;  // only parties were renamed

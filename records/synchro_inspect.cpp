@@ -289,17 +289,30 @@ void checkAgreement(sqlite3* db, const Plan& p)
                                    "coalesce(w.VERSION_DELETED, 1) <> 0 LIMIT 1")
                                .arg(p.versions));
         rows.bind(1, t);
-        if (rows.step() && !p.earlierBuild)
+        const bool rowWithout = rows.step();
+        if (rowWithout && !p.earlierBuild)
             disagrees(QString("record %1 of table %2 has no version, or one that says it was deleted")
                           .arg(rows.text(0), t));
-        Statement missing(db, QString("SELECT w.VERSION_RECORDID FROM %1 w WHERE w.VERSION_TABLE = ?1 AND "
-                                      "w.VERSION_COLUMN = '' AND w.VERSION_DELETED = 0 AND NOT EXISTS (SELECT 1 FROM "
-                                      "temp.merge_rows r WHERE r.t = ?1 AND r.sid = w.VERSION_RECORDID) LIMIT 1")
-                                  .arg(p.versions));
-        missing.bind(1, t);
-        if (missing.step())
-            throw Failure(QString("The replica has no record %1 of table %2 for its version.  Nothing was changed.")
-                              .arg(missing.text(0), t));
+        // Each row has its whole version: as many of those as rows leaves
+        // none without its row, and the search for one is spared.
+        bool eachHasItsRow = false;
+        if (!rowWithout) {
+            Statement counts(db, QString("SELECT (SELECT count(*) FROM %1 WHERE VERSION_TABLE = ?1 AND VERSION_COLUMN = '' "
+                                         "AND VERSION_DELETED = 0) = (SELECT count(*) FROM temp.merge_rows WHERE t = ?1)")
+                                     .arg(p.versions));
+            counts.bind(1, t);
+            eachHasItsRow = counts.step() && counts.integer(0) == 1;
+        }
+        if (!eachHasItsRow) {
+            Statement missing(db, QString("SELECT w.VERSION_RECORDID FROM %1 w WHERE w.VERSION_TABLE = ?1 AND "
+                                          "w.VERSION_COLUMN = '' AND w.VERSION_DELETED = 0 AND NOT EXISTS (SELECT 1 FROM "
+                                          "temp.merge_rows r WHERE r.t = ?1 AND r.sid = w.VERSION_RECORDID) LIMIT 1")
+                                      .arg(p.versions));
+            missing.bind(1, t);
+            if (missing.step())
+                throw Failure(QString("The replica has no record %1 of table %2 for its version.  Nothing was changed.")
+                                  .arg(missing.text(0), t));
+        }
         // Every key a row names has an origin.
         for (const records::KeyReference& r : records::keyReferences()) {
             if (t != QLatin1String(r.table))

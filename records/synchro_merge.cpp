@@ -231,7 +231,7 @@ QSet<QString> addNewRecords(ado::Connection& conn, const Plan& p, Merged& m, Rep
     QSet<QString> held;
     Tombstones tombs(db, p);
     const QSet<qint64> numbers = ourNumbers(conn);
-    enum State { Add = 0, WithParent = 1, Unplaced = 2, DeletedHere = 3, Here = 4 };
+    enum State { Add = 0, WithParent = 1, Unplaced = 2, DeletedHere = 3 };
     for (int i = 0; i < p.tables.size(); ++i) {
         const QString& table = p.tables[i];
         report(QString(), 40 + percentOf(i, p.tables.size()) / 5);
@@ -256,24 +256,29 @@ QSet<QString> addNewRecords(ado::Connection& conn, const Plan& p, Merged& m, Rep
                          "origin INTEGER, stamp TEXT, copy INTEGER, seq INTEGER%1)")
                      .arg(refColumns.isEmpty() ? QString() : ", " + refColumns.join(", ")));
         // Each record carried whole (not as its deletion): here, deleted
-        // here, or to be added.
-        exec(db, QString("INSERT INTO temp.merge_new SELECT mp.sid, mp.lid, r.rid, CASE WHEN mp.lid IS NULL THEN %1 WHEN "
-                         "EXISTS (SELECT 1 FROM %2 y WHERE y.%3 = mp.lid) THEN %4 WHEN EXISTS (SELECT 1 FROM "
-                         "main.SYNCHRO_FIELD d WHERE d.FIELD_TABLE = ?1 AND d.FIELD_RECORDID = mp.lid AND d.FIELD_COLUMN "
-                         "= '' AND d.FIELD_DELETED = 1) THEN %5 ELSE %1 END, mp.origin, w.VERSION_STAMP, "
-                         "w.VERSION_COPY, w.VERSION_SEQ%6 FROM temp.merge_rows r JOIN temp.merge_map mp ON mp.t = ?1 AND "
-                         "mp.sid = r.sid JOIN %7 w ON w.VERSION_TABLE = ?1 AND w.VERSION_RECORDID = r.sid AND "
-                         "w.VERSION_COLUMN = '' AND w.VERSION_DELETED = 0 JOIN %8 x ON x.rowid = r.rid %9 WHERE r.t = ?1")
-                     .arg(Add)
-                     .arg(mainTable(table), key)
-                     .arg(Here)
+        // here, or to be added. Those here are only looked at: after an
+        // exchange they are most of what a replica carries.
+        const QString carried = QString("FROM temp.merge_rows r JOIN temp.merge_map mp ON mp.t = ?1 AND mp.sid = r.sid JOIN "
+                                        "%1 w ON w.VERSION_TABLE = ?1 AND w.VERSION_RECORDID = r.sid AND w.VERSION_COLUMN = "
+                                        "'' AND w.VERSION_DELETED = 0")
+                                    .arg(p.versions);
+        const QString here = QString("EXISTS (SELECT 1 FROM %1 y WHERE y.%2 = mp.lid)").arg(mainTable(table), key);
+        Statement anyHere(db, QString("SELECT 1 %1 WHERE r.t = ?1 AND mp.lid IS NOT NULL AND %2 LIMIT 1").arg(carried, here));
+        anyHere.bind(1, table);
+        if (anyHere.step())
+            held << table;
+        anyHere.reset();
+        exec(db, QString("INSERT INTO temp.merge_new SELECT mp.sid, mp.lid, r.rid, CASE WHEN mp.lid IS NOT NULL AND EXISTS "
+                         "(SELECT 1 FROM main.SYNCHRO_FIELD d WHERE d.FIELD_TABLE = ?1 AND d.FIELD_RECORDID = mp.lid AND "
+                         "d.FIELD_COLUMN = '' AND d.FIELD_DELETED = 1) THEN %1 ELSE %2 END, mp.origin, w.VERSION_STAMP, "
+                         "w.VERSION_COPY, w.VERSION_SEQ%3 %4 JOIN %5 x ON x.rowid = r.rid %6 WHERE r.t = ?1 AND "
+                         "(mp.lid IS NULL OR NOT %7)")
                      .arg(DeletedHere)
+                     .arg(Add)
                      .arg(refValues.isEmpty() ? QString() : ", " + refValues.join(", "))
-                     .arg(p.versions, rep(table), refJoins.join(' ')),
+                     .arg(carried, rep(table), refJoins.join(' '), here),
              table);
         m.deletedHere += exec(db, QString("DELETE FROM temp.merge_new WHERE state = %1").arg(DeletedHere));
-        if (exec(db, QString("DELETE FROM temp.merge_new WHERE state = %1").arg(Here)) > 0)
-            held << table;
         // The records they name: one deleted here takes them along, one
         // that no copy has leaves them out for now.
         for (int j = 0; j < refs.size(); ++j) {
@@ -387,8 +392,8 @@ class ColumnTaker {
 public:
     ColumnTaker(ado::Connection& conn, const Plan& p, const QString& table)
         : db_(conn.handle()), p_(p), table_(table), cols_(p.columns[table]),
-          received_(db_, QString("SELECT VERSION_COLUMN, VERSION_STAMP, VERSION_COPY, VERSION_SEQ FROM %1 WHERE "
-                                 "VERSION_TABLE = ?1 AND VERSION_RECORDID = ?2")
+          received_(db_, QString("SELECT VERSION_RECORDID, VERSION_COLUMN, VERSION_STAMP, VERSION_COPY, VERSION_SEQ FROM "
+                                 "%1 WHERE VERSION_TABLE = ?1 ORDER BY VERSION_RECORDID")
                              .arg(p.versions)),
           local_(db_, "SELECT FIELD_COLUMN, FIELD_STAMP, FIELD_COPY, coalesce(FIELD_SEQ, FIELD_FROMSEQ), FIELD_SEQ IS NOT "
                       "NULL FROM main.SYNCHRO_FIELD WHERE FIELD_TABLE = ?1 AND FIELD_RECORDID = ?2"),
@@ -405,6 +410,8 @@ public:
                 for (int c = 1; c < cols_.size(); ++c)
                     if (cols_[c].name.compare(QLatin1String(r.column), Qt::CaseInsensitive) == 0)
                         parents_.insert(c, QLatin1String(r.parent));
+        received_.bind(1, table);
+        receivedAt_ = received_.step();
         senderNumbers_ << p.sender;
         for (qint64 n : numbersIn(db_, "SELECT PARTNER_NUMBER FROM main.SYNCHRO_PARTNER"))
             senderNumbers_ << n;
@@ -413,19 +420,25 @@ public:
     }
 
     // Takes the columns of record `lid` (the sender's `sid`, its row `rid`)
-    // whose received versions are newer; true when one was taken.
+    // whose received versions are newer; true when one was taken. Records
+    // come in the order of `sid`, so the received versions are read in one
+    // pass beside them.
     bool merge(qint64 sid, qint64 lid, qint64 rid, Merged& m)
     {
-        std::map<QString, Version> theirs = versions(received_, sid, false);
-        std::map<QString, Version> ours = versions(local_, lid, true);
+        std::map<QString, Version> theirs;
+        while (receivedAt_ && received_.integer(0) < sid)
+            receivedAt_ = received_.step();
+        for (; receivedAt_ && received_.integer(0) == sid; receivedAt_ = received_.step())
+            theirs[received_.text(1)] = {received_.text(2), received_.integer(3), received_.integer(4), false, true};
+        std::map<QString, Version> ours = ourVersions(lid);
         const Version theirWhole = theirs[QString()], ourWhole = ours[QString()];
         theirRow_.bind(1, rid);
-        ourRow_.bind(1, lid);
-        if (!theirRow_.step() || !ourRow_.step()) {
+        if (!theirRow_.step()) {
             theirRow_.reset();
-            ourRow_.reset();
             return false;
         }
+        // The row here is read only to compare a value both copies changed.
+        bool ourRowRead = false;
         QVector<int> taken;
         QVector<QVariant> values;
         QVector<Version> with;
@@ -450,7 +463,13 @@ public:
                     value = parent_.integer(0);
                 parent_.reset();
             }
-            if (clash && !sameValue(value, ourRow_.value(c)))
+            if (clash && !ourRowRead) {
+                ourRow_.bind(1, lid);
+                ourRowRead = ourRow_.step();
+                if (!ourRowRead)
+                    ourRow_.reset();
+            }
+            if (clash && ourRowRead && !sameValue(value, ourRow_.value(c)))
                 ++m.bothChanged;
             if (!newer)
                 continue;
@@ -463,19 +482,25 @@ public:
             with << recv;
         }
         theirRow_.reset();
-        ourRow_.reset();
+        if (ourRowRead)
+            ourRow_.reset();
         m.unplaced += partial;
         // The whole version received, when newer, stands for every column
         // this copy did not change since.
         const bool wholeTaken = !partial && isNewer(theirWhole, ourWhole);
-        if (wholeTaken) {
+        const bool olderHere = std::any_of(ours.begin(), ours.end(), [&](const auto& o) {
+            return !o.first.isEmpty() &&
+                   (o.second.stamp < theirWhole.stamp || (o.second.stamp == theirWhole.stamp && o.second.copy < theirWhole.copy));
+        });
+        if (wholeTaken && olderHere) {
             older_.bind(1, table_);
             older_.bind(2, lid);
             older_.bind(3, theirWhole.stamp);
             older_.bind(4, theirWhole.copy);
             older_.run();
-            remember(lid, QString(), theirWhole);
         }
+        if (wholeTaken)
+            remember(lid, QString(), theirWhole);
         if (taken.isEmpty())
             return false;
         // Records mostly take the same columns: one statement a set of them.
@@ -500,14 +525,14 @@ public:
     }
 
 private:
-    std::map<QString, Version> versions(Statement& s, qint64 id, bool local)
+    std::map<QString, Version> ourVersions(qint64 id)
     {
         std::map<QString, Version> out;
-        s.bind(1, table_);
-        s.bind(2, id);
-        while (s.step())
-            out[s.text(0)] = {s.text(1), s.integer(2), s.integer(3), local && s.integer(4) != 0, true};
-        s.reset();
+        local_.bind(1, table_);
+        local_.bind(2, id);
+        while (local_.step())
+            out[local_.text(0)] = {local_.text(1), local_.integer(2), local_.integer(3), local_.integer(4) != 0, true};
+        local_.reset();
         return out;
     }
     static Version effective(const std::map<QString, Version>& all, const QString& column, const Version& whole)
@@ -569,6 +594,7 @@ private:
     QHash<int, QString> parents_;
     std::map<QVector<int>, std::unique_ptr<Statement>> updates_;
     Statement received_, local_, theirRow_, ourRow_, take_, older_, parent_;
+    bool receivedAt_ = false;  // received_ stands on a row
 };
 
 }  // namespace
@@ -605,6 +631,7 @@ void takeColumns(ado::Connection& conn, const Plan& p, const QSet<QString>& held
             records.push_back({s.integer(0), s.integer(1), s.integer(2)});
         if (records.empty())
             continue;
+        std::sort(records.begin(), records.end());
         ColumnTaker taker(conn, p, table);
         for (const auto& [sid, lid, rid] : records)
             if (taker.merge(sid, lid, rid, m))
