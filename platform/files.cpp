@@ -158,6 +158,30 @@ qint64 WholeFile::writeData(const char* data, qint64 len)
     return done;
 }
 
+qint64 WholeFile::copyFrom(int in)
+{
+    if (failed_ || fd_ < 0)
+        return -1;
+    qint64 total = 0;
+    for (;;) {
+        const ssize_t n = ::copy_file_range(in, nullptr, fd_, nullptr, size_t(1) << 30, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && total == 0 &&
+            (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP || errno == EBADF))
+            return -2;
+        if (n < 0) {
+            fail(errno);
+            return -1;
+        }
+        if (n == 0)
+            break;
+        total += n;
+        written_ += n;
+    }
+    return total;
+}
+
 bool WholeFile::fail(int error)
 {
     if (!failed_)
@@ -228,8 +252,15 @@ bool copyWhole(const QString& from, const QString& to, QString* why)
         *why = out.errorString();
         return false;
     }
-    QByteArray piece(1 << 20, Qt::Uninitialized);
-    for (;;) {
+    // In the kernel where it can: a wedding of a million people is copied
+    // before every merge.
+    const qint64 copied = out.copyFrom(in.handle());
+    if (copied == -1) {
+        *why = out.errorString();
+        return false;
+    }
+    QByteArray piece(copied == -2 ? 1 << 20 : 0, Qt::Uninitialized);
+    while (copied == -2) {
         const qint64 n = in.read(piece.data(), piece.size());
         if (n < 0) {
             *why = in.errorString();

@@ -39,6 +39,10 @@ public:
     bool commit();
     // Drops what was written; the earlier file stays.
     void cancel();
+    // Copies what is left of the open file `in` without passing its bytes
+    // through the program, where the system can; -1 after a failure, -2
+    // when it cannot copy that way (nothing is written then).
+    qint64 copyFrom(int in);
     // A write failed: commit() will too.
     bool failed() const { return failed_; }
     QString path() const { return path_; }

@@ -124,6 +124,23 @@ void copyThroughTemp(const QString& from, const QString& to)
 // A consistent copy of an open database, through the backup interface.
 void backupDatabase(sqlite3* source, const QString& to)
 {
+    const char* name = sqlite3_db_filename(source, "main");
+    if (name && *name) {
+        // A read transaction holds the file still while its bytes are
+        // copied: no program commits meanwhile, and what one that died while
+        // writing left is rolled back first.
+        if (sqlite3_exec(source, "BEGIN; SELECT count(*) FROM main.sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            const ado::Error e = ado::lastError(source, "backup");
+            sqlite3_exec(source, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw e;
+        }
+        QString why;
+        const bool copied = files::copyWhole(QFile::decodeName(name), to, &why);
+        sqlite3_exec(source, "COMMIT", nullptr, nullptr, nullptr);
+        if (!copied)
+            throw ado::Error(SQLITE_IOERR, QString("The copy %1 could not be written: %2.").arg(native(to), why));
+        return;
+    }
     const QString temp = to + ".part";
     QFile::remove(temp);
     {
