@@ -23,6 +23,9 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -70,16 +73,20 @@ void copyOver(const QString& from, const QString& to)
     QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
 }
 
-// The safety copy of a database, through the backup interface.
+// The safety copy of a database: its file's bytes copied by the kernel and
+// synced, under a read transaction.
 void safetyCopy(sqlite3* db, const QString& to)
 {
-    QFile::remove(to);
-    sqlite3* copy = nullptr;
-    sqlite3_open(to.toUtf8().constData(), &copy);
-    sqlite3_backup* b = sqlite3_backup_init(copy, "main", db, "main");
-    sqlite3_backup_step(b, -1);
-    sqlite3_backup_finish(b);
-    sqlite3_close(copy);
+    exec(db, "BEGIN");
+    exec(db, "SELECT count(*) FROM sqlite_master");
+    const int in = ::open(sqlite3_db_filename(db, "main"), O_RDONLY | O_CLOEXEC);
+    const int out = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    while (::copy_file_range(in, nullptr, out, nullptr, size_t(1) << 30, 0) > 0) {
+    }
+    ::fsync(out);
+    ::close(out);
+    ::close(in);
+    exec(db, "COMMIT");
 }
 
 // Parties of one to four people, everyone invited to the reception and a
@@ -507,9 +514,24 @@ void exchangeMergeBaseline(benchmark::State& state)
                  "'integer'");
         exec(db, "SELECT count(*) FROM r.Origins WHERE typeof(ORIGIN_MARK) <> 'integer'");
         exec(db, "SELECT 1 FROM r.Origins GROUP BY ORIGIN_TABLE, ORIGIN_MARK HAVING count(*) > 1 LIMIT 1");
+        // That it agrees with itself: each version of a record it gives an
+        // origin, each column's beside its record's whole one, each row with
+        // its version, each key a row names with an origin.
+        exec(db, "SELECT 1 FROM r.Versions v WHERE CASE WHEN v.VERSION_COLUMN = '' THEN NOT EXISTS (SELECT 1 FROM "
+                 "r.Origins o WHERE o.ORIGIN_TABLE = v.VERSION_TABLE AND o.ORIGIN_RECORDID = v.VERSION_RECORDID) ELSE NOT "
+                 "EXISTS (SELECT 1 FROM r.Versions w WHERE w.VERSION_TABLE = v.VERSION_TABLE AND w.VERSION_RECORDID = "
+                 "v.VERSION_RECORDID AND w.VERSION_COLUMN = '') END LIMIT 1");
         for (const QString& t : {QString("GUEST"), QString("SUBGUEST")})
-            if (QString(kChanges) == "all" || t == "GUEST")
+            if (QString(kChanges) == "all" || t == "GUEST") {
                 exec(db, QString("SELECT count(*) FROM r.%1 WHERE typeof(%2) <> 'integer'").arg(t, keyOf(t)));
+                exec(db, QString("SELECT 1 FROM r.%1 x WHERE NOT EXISTS (SELECT 1 FROM r.Versions w WHERE w.VERSION_TABLE "
+                                 "= '%1' AND w.VERSION_RECORDID = x.%2 AND w.VERSION_COLUMN = '' AND w.VERSION_DELETED = "
+                                 "0) LIMIT 1")
+                             .arg(t, keyOf(t)));
+            }
+        if (QString(kChanges) == "all")
+            exec(db, "SELECT 1 FROM r.SUBGUEST x WHERE NOT EXISTS (SELECT 1 FROM r.Origins o WHERE o.ORIGIN_TABLE = "
+                     "'GUEST' AND o.ORIGIN_RECORDID = x.GUEST_ID) LIMIT 1");
         exec(db, "CREATE TEMP TABLE map AS SELECT o.ORIGIN_TABLE AS t, o.ORIGIN_RECORDID AS sid, l.ORIGIN_RECORDID AS lid "
                  "FROM r.Origins o CROSS JOIN SYNCHRO_ORIGIN l ON l.ORIGIN_TABLE = o.ORIGIN_TABLE AND l.ORIGIN_MARK = "
                  "o.ORIGIN_MARK");

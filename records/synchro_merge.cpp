@@ -397,7 +397,9 @@ public:
                              .arg(p.versions)),
           local_(db_, "SELECT FIELD_COLUMN, FIELD_STAMP, FIELD_COPY, coalesce(FIELD_SEQ, FIELD_FROMSEQ), FIELD_SEQ IS NOT "
                       "NULL FROM main.SYNCHRO_FIELD WHERE FIELD_TABLE = ?1 AND FIELD_RECORDID = ?2"),
-          theirRow_(db_, QString("SELECT * FROM %1 WHERE rowid = ?1").arg(rep(table))),
+          theirRows_(db_, QString("SELECT rr.sid, x.* FROM temp.merge_rows rr CROSS JOIN %1 x ON x.rowid = rr.rid WHERE "
+                                  "rr.t = ?1 ORDER BY rr.sid")
+                              .arg(rep(table))),
           ourRow_(db_, QString("SELECT * FROM %1 WHERE %2 = ?1").arg(mainTable(table), quoted(cols_[0].name))),
           take_(db_, "INSERT OR REPLACE INTO main.SYNCHRO_FIELD (FIELD_TABLE, FIELD_RECORDID, FIELD_COLUMN, FIELD_STAMP, "
                      "FIELD_COPY, FIELD_SEQ, FIELD_FROMSEQ, FIELD_DELETED) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 0)"),
@@ -412,6 +414,8 @@ public:
                         parents_.insert(c, QLatin1String(r.parent));
         received_.bind(1, table);
         receivedAt_ = received_.step();
+        theirRows_.bind(1, table);
+        theirRowAt_ = theirRows_.step();
         senderNumbers_ << p.sender;
         for (qint64 n : numbersIn(db_, "SELECT PARTNER_NUMBER FROM main.SYNCHRO_PARTNER"))
             senderNumbers_ << n;
@@ -419,11 +423,11 @@ public:
             ourNumbers_ << n;
     }
 
-    // Takes the columns of record `lid` (the sender's `sid`, its row `rid`)
-    // whose received versions are newer; true when one was taken. Records
-    // come in the order of `sid`, so the received versions are read in one
-    // pass beside them.
-    bool merge(qint64 sid, qint64 lid, qint64 rid, Merged& m)
+    // Takes the columns of record `lid` (the sender's `sid`) whose received
+    // versions are newer; true when one was taken. Records come in the
+    // order of `sid`, so the received versions and rows are read in one pass
+    // beside them.
+    bool merge(qint64 sid, qint64 lid, Merged& m)
     {
         std::map<QString, Version> theirs;
         while (receivedAt_ && received_.integer(0) < sid)
@@ -432,11 +436,10 @@ public:
             theirs[received_.text(1)] = {received_.text(2), received_.integer(3), received_.integer(4), false, true};
         std::map<QString, Version> ours = ourVersions(lid);
         const Version theirWhole = theirs[QString()], ourWhole = ours[QString()];
-        theirRow_.bind(1, rid);
-        if (!theirRow_.step()) {
-            theirRow_.reset();
+        while (theirRowAt_ && theirRows_.integer(0) < sid)
+            theirRowAt_ = theirRows_.step();
+        if (!theirRowAt_ || theirRows_.integer(0) != sid)
             return false;
-        }
         // The row here is read only to compare a value both copies changed.
         bool ourRowRead = false;
         QVector<int> taken;
@@ -453,7 +456,7 @@ public:
             const bool newer = isNewer(recv, mine);
             if (!clash && !newer)
                 continue;
-            QVariant value = theirRow_.value(c);
+            QVariant value = theirRows_.value(c + 1);
             bool placed = true;
             if (parents_.contains(c) && !value.isNull() && value.toLongLong() != 0) {
                 parent_.bind(1, parents_[c]);
@@ -481,7 +484,6 @@ public:
             values << value;
             with << recv;
         }
-        theirRow_.reset();
         if (ourRowRead)
             ourRow_.reset();
         m.unplaced += partial;
@@ -593,8 +595,8 @@ private:
     QSet<qint64> senderNumbers_, ourNumbers_;
     QHash<int, QString> parents_;
     std::map<QVector<int>, std::unique_ptr<Statement>> updates_;
-    Statement received_, local_, theirRow_, ourRow_, take_, older_, parent_;
-    bool receivedAt_ = false;  // received_ stands on a row
+    Statement received_, local_, theirRows_, ourRow_, take_, older_, parent_;
+    bool receivedAt_ = false, theirRowAt_ = false;  // each stands on a row
 };
 
 }  // namespace
@@ -613,7 +615,7 @@ void takeColumns(ado::Connection& conn, const Plan& p, const QSet<QString>& held
         // one; the others cost one look each.
         const QString newer = "(v.VERSION_STAMP > l.FIELD_STAMP OR (v.VERSION_STAMP = l.FIELD_STAMP AND v.VERSION_COPY > "
                               "l.FIELD_COPY))";
-        Statement s(db, QString("SELECT mp.sid, mp.lid, rr.rid FROM temp.merge_rows rr JOIN temp.merge_map mp ON mp.t = ?1 "
+        Statement s(db, QString("SELECT mp.sid, mp.lid FROM temp.merge_rows rr JOIN temp.merge_map mp ON mp.t = ?1 "
                                 "AND mp.sid = rr.sid AND NOT mp.added CROSS JOIN %1 x ON x.%2 = mp.lid WHERE rr.t = ?1 AND "
                                 "(EXISTS (SELECT 1 FROM %3 v LEFT JOIN main.SYNCHRO_FIELD w ON w.FIELD_TABLE = ?1 AND "
                                 "w.FIELD_RECORDID = mp.lid AND w.FIELD_COLUMN = '' LEFT JOIN main.SYNCHRO_FIELD l ON "
@@ -626,15 +628,15 @@ void takeColumns(ado::Connection& conn, const Plan& p, const QSet<QString>& held
                             .arg(mainTable(table), key, p.versions, newer));
         s.bind(1, table);
         s.bind(2, p.acked);
-        std::vector<std::array<qint64, 3>> records;
+        std::vector<std::array<qint64, 2>> records;
         while (s.step())
-            records.push_back({s.integer(0), s.integer(1), s.integer(2)});
+            records.push_back({s.integer(0), s.integer(1)});
         if (records.empty())
             continue;
         std::sort(records.begin(), records.end());
         ColumnTaker taker(conn, p, table);
-        for (const auto& [sid, lid, rid] : records)
-            if (taker.merge(sid, lid, rid, m))
+        for (const auto& [sid, lid] : records)
+            if (taker.merge(sid, lid, m))
                 ++m.changed;
     }
 }
