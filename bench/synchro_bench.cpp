@@ -66,11 +66,16 @@ sqlite3* openRaw(const QString& file)
     return db;
 }
 
+// A copy on the disk, so that writing it back is not charged to what is
+// measured next.
 void copyOver(const QString& from, const QString& to)
 {
     QFile::remove(to);
     QFile::copy(from, to);
     QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
+    const int fd = ::open(QFile::encodeName(to).constData(), O_RDONLY | O_CLOEXEC);
+    ::fsync(fd);
+    ::close(fd);
 }
 
 // The safety copy of a database: its file's bytes copied by the kernel and
@@ -234,7 +239,7 @@ void packPlainly(sqlite3* db, const QString& out, qint64 floor)
     exec(db, "INSERT INTO SYNCHRO_REPLICA (REPLICA_MARK, REPLICA_SEQ, REPLICA_STAMP) SELECT random(), "
              "coalesce(max(REPLICA_SEQ), 0) + 1, '2027-01-02 10:00:00.000' FROM SYNCHRO_REPLICA");
     exec(db, QString("CREATE TEMP TABLE pack AS SELECT DISTINCT FIELD_TABLE AS t, FIELD_RECORDID AS id FROM SYNCHRO_FIELD "
-                     "WHERE FIELD_SEQ > %1")
+                     "INDEXED BY SYNCHRO_FIELD_BY_SEQ WHERE FIELD_SEQ > %1")
                  .arg(floor));
     exec(db, "CREATE TABLE r.Versions (VERSION_TABLE TEXT, VERSION_RECORDID INTEGER, VERSION_COLUMN TEXT, VERSION_STAMP "
              "TEXT, VERSION_COPY INTEGER, VERSION_SEQ INTEGER, VERSION_DELETED INTEGER, PRIMARY KEY (VERSION_TABLE, "
@@ -244,21 +249,21 @@ void packPlainly(sqlite3* db, const QString& out, qint64 floor)
     exec(db, "CREATE TABLE r.Synchro AS SELECT * FROM SYNCHRO WHERE 0");
     for (const QString& t : kTables) {
         exec(db, QString("CREATE TABLE r.%1 AS SELECT * FROM %1 WHERE 0").arg(t));
-        exec(db, QString("INSERT INTO r.%1 SELECT x.* FROM temp.pack p JOIN %1 x ON x.%2 = p.id WHERE p.t = '%1'")
+        exec(db, QString("INSERT INTO r.%1 SELECT x.* FROM temp.pack p CROSS JOIN %1 x ON x.%2 = p.id WHERE p.t = '%1'")
                      .arg(t, keyOf(t)));
         exec(db, QString("INSERT INTO r.Versions SELECT f.FIELD_TABLE, f.FIELD_RECORDID, f.FIELD_COLUMN, f.FIELD_STAMP, "
-                         "f.FIELD_COPY, coalesce(f.FIELD_SEQ, f.FIELD_FROMSEQ, 0), f.FIELD_DELETED FROM temp.pack p JOIN "
+                         "f.FIELD_COPY, coalesce(f.FIELD_SEQ, f.FIELD_FROMSEQ, 0), f.FIELD_DELETED FROM temp.pack p CROSS JOIN "
                          "SYNCHRO_FIELD f ON f.FIELD_TABLE = p.t AND f.FIELD_RECORDID = p.id WHERE p.t = '%1'")
                      .arg(t));
-        exec(db, QString("INSERT OR IGNORE INTO r.Origins SELECT o.* FROM temp.pack p JOIN SYNCHRO_ORIGIN o ON "
+        exec(db, QString("INSERT OR IGNORE INTO r.Origins SELECT o.* FROM temp.pack p CROSS JOIN SYNCHRO_ORIGIN o ON "
                          "o.ORIGIN_TABLE = p.t AND o.ORIGIN_RECORDID = p.id WHERE p.t = '%1'")
                      .arg(t));
         for (const records::KeyReference& ref : records::keyReferences())
             if (t == QLatin1String(ref.table))
                 exec(db, QString("INSERT OR IGNORE INTO r.Origins SELECT o.* FROM (SELECT DISTINCT %1 AS k FROM r.%2) n "
-                                 "JOIN SYNCHRO_ORIGIN o ON o.ORIGIN_TABLE = '%3' AND o.ORIGIN_RECORDID = n.k")
+                                 "CROSS JOIN SYNCHRO_ORIGIN o ON o.ORIGIN_TABLE = '%3' AND o.ORIGIN_RECORDID = n.k")
                              .arg(QLatin1String(ref.column), t, QLatin1String(ref.parent)));
-        exec(db, QString("INSERT INTO r.Synchro SELECT s.* FROM temp.pack p JOIN SYNCHRO s ON s.SYNCHRO_TABLE = p.t AND "
+        exec(db, QString("INSERT INTO r.Synchro SELECT s.* FROM temp.pack p CROSS JOIN SYNCHRO s ON s.SYNCHRO_TABLE = p.t AND "
                          "s.SYNCHRO_RECORDID = p.id WHERE p.t = '%1'")
                      .arg(t));
     }
@@ -441,6 +446,8 @@ struct Exchanged {
             copyOver(s, senderWith(changes));
             synchro::Prepare(openFolder(sender(), "desk"));
             copyOver(sender() + "/data/synchro.qvd", replica(changes));
+            // Sent: a replica left unsaved would be copied aside by the next.
+            QFile::remove(sender() + "/data/synchro.qvd");
             modQVDatabase::gConn.Close();
         }
     }
