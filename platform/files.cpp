@@ -254,7 +254,10 @@ bool copyWhole(const QString& from, const QString& to, QString* why)
     }
     // In the kernel where it can: a wedding of a million people is copied
     // before every merge.
-    const qint64 copied = out.copyFrom(in.handle());
+    qint64 copied = out.copyFrom(in.handle());
+    // Some file systems report nothing to copy for a file that has bytes.
+    if (copied == 0 && in.size() > 0)
+        copied = -2;
     if (copied == -1) {
         *why = out.errorString();
         return false;
