@@ -362,7 +362,7 @@ void mergeBaseline(benchmark::State& state)
         exec(db, "SELECT 1 FROM SEATING s JOIN TABLES t ON t.TABLE_ID = s.TABLE_ID WHERE NOT EXISTS (SELECT 1 FROM "
                  "INVITE i WHERE i.EVENT_ID = t.EVENT_ID AND i.SUBGUEST_ID = s.SUBGUEST_ID)");
         exec(db, "INSERT OR IGNORE INTO SYNCHRO_PARTNER (PARTNER_NUMBER) VALUES (5)");
-        exec(db, "INSERT INTO SYNCHRO_PARTNER_REPLICA SELECT REPLICA_MARK, 'desk', REPLICA_SEQ, '', REPLICA_STAMP FROM "
+        exec(db, "INSERT INTO SYNCHRO_PARTNER_REPLICA (REPLICA_MARK, REPLICA_COMPUTER, REPLICA_SEQ, REPLICA_FOLDER, REPLICA_STAMP) SELECT REPLICA_MARK, 'desk', REPLICA_SEQ, '', REPLICA_STAMP FROM "
                  "r.Replicas");
         exec(db, "DROP TABLE temp.map");
         exec(db, "COMMIT");
@@ -399,7 +399,7 @@ struct Exchanged {
         // the receiver's, which the sender merged.
         exec(db, "INSERT INTO SYNCHRO_REPLICA VALUES (1111, 1, 1, '2027-01-01 11:00:00.000')");
         exec(db, "INSERT INTO SYNCHRO_PARTNER VALUES (9)");
-        exec(db, QString("INSERT INTO SYNCHRO_PARTNER_REPLICA VALUES (2222, 'laptop', 1, '%1', '2027-01-01 "
+        exec(db, QString("INSERT INTO SYNCHRO_PARTNER_REPLICA (REPLICA_MARK, REPLICA_COMPUTER, REPLICA_SEQ, REPLICA_FOLDER, REPLICA_STAMP) VALUES (2222, 'laptop', 1, '%1', '2027-01-01 "
                          "12:00:00.000')")
                      .arg(receiver() + "/data"));
         sqlite3_close(db);
@@ -414,7 +414,7 @@ struct Exchanged {
         exec(db, "DELETE FROM SYNCHRO_PARTNER");
         exec(db, "INSERT INTO SYNCHRO_PARTNER VALUES (5)");
         exec(db, "DELETE FROM SYNCHRO_PARTNER_REPLICA");
-        exec(db, QString("INSERT INTO SYNCHRO_PARTNER_REPLICA VALUES (1111, 'desk', 1, '%1', '2027-01-01 11:00:00.000')")
+        exec(db, QString("INSERT INTO SYNCHRO_PARTNER_REPLICA (REPLICA_MARK, REPLICA_COMPUTER, REPLICA_SEQ, REPLICA_FOLDER, REPLICA_STAMP) VALUES (1111, 'desk', 1, '%1', '2027-01-01 11:00:00.000')")
                      .arg(sender() + "/data"));
         exec(db, "COMMIT");
         exec(db, "VACUUM");
@@ -570,7 +570,7 @@ void exchangeMergeBaseline(benchmark::State& state)
         exec(db, "SELECT 1 FROM INVITE GROUP BY EVENT_ID, SUBGUEST_ID HAVING count(*) > 1");
         exec(db, "SELECT 1 FROM SEATING GROUP BY TABLE_ID, SEATING_POS HAVING count(*) > 1");
         exec(db, "DELETE FROM SYNCHRO_PARTNER_REPLICA");
-        exec(db, "INSERT INTO SYNCHRO_PARTNER_REPLICA SELECT REPLICA_MARK, 'desk', REPLICA_SEQ, '', REPLICA_STAMP FROM "
+        exec(db, "INSERT INTO SYNCHRO_PARTNER_REPLICA (REPLICA_MARK, REPLICA_COMPUTER, REPLICA_SEQ, REPLICA_FOLDER, REPLICA_STAMP) SELECT REPLICA_MARK, 'desk', REPLICA_SEQ, '', REPLICA_STAMP FROM "
                  "r.Replicas");
         exec(db, "UPDATE SYNCHRO_REPLICA SET REPLICA_MERGED = 1");
         exec(db, "DROP TABLE temp.map");

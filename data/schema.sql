@@ -448,21 +448,34 @@ CREATE TABLE SYNCHRO_PARTNER (
   PARTNER_NUMBER INTEGER NOT NULL UNIQUE
 );
 
--- The partner's line as far as this copy merged it whole, in order, with
--- the place each replica was prepared at.
+-- The line the partner goes on with, in order: every mark of it this copy
+-- took records from, with the place the replica that brought it was
+-- prepared at; REPLICA_WHOLE is 1 while this copy holds all the partner
+-- did up to that mark, REPLICA_TAKENAT this copy's epoch when the mark came.
 CREATE TABLE SYNCHRO_PARTNER_REPLICA (
   REPLICA_MARK INTEGER NOT NULL,
   REPLICA_COMPUTER TEXT,
   REPLICA_SEQ INTEGER,
   REPLICA_FOLDER TEXT,
-  REPLICA_STAMP TEXT
+  REPLICA_STAMP TEXT,
+  REPLICA_WHOLE INTEGER NOT NULL DEFAULT 1,
+  REPLICA_TAKENAT INTEGER
 );
 
--- Lines of the partner's file that parted from the one this copy takes,
--- each by its first mark of its own: gone back (BRANCH_KIND 0: the file was
--- put back or moved, and what the partner lost since its epoch BRANCH_FROM
--- goes back to it until it merges a replica of this copy's epoch
--- BRANCH_UNTIL) or refused (1). A replica of either is refused.
+-- The marks of lines the partner's file left (it went back to an older
+-- file, or moved), whose records this copy took, with where they came from.
+CREATE TABLE SYNCHRO_PARTNER_LEFT (
+  LEFT_MARK INTEGER NOT NULL UNIQUE,
+  LEFT_SEQ INTEGER,
+  LEFT_COMPUTER TEXT,
+  LEFT_FOLDER TEXT
+);
+
+-- What this copy owes the partner or refused of it. BRANCH_KIND 0: the
+-- partner's file left the line of BRANCH_MARK, so what this copy took of
+-- it since its epoch BRANCH_FROM goes back to it until it merges a replica
+-- of this copy's epoch BRANCH_UNTIL. BRANCH_KIND 1: a third copy refused,
+-- by the first mark of its own, prepared at the place given.
 CREATE TABLE SYNCHRO_BRANCH (
   BRANCH_MARK INTEGER NOT NULL UNIQUE,
   BRANCH_KIND INTEGER NOT NULL,
@@ -486,4 +499,4 @@ CREATE TABLE KEY_COUNTER (
 CREATE TABLE SCHEMA_VERSION (
   SCHEMA_VERSION_NUMBER INTEGER NOT NULL
 );
-INSERT INTO SCHEMA_VERSION (SCHEMA_VERSION_NUMBER) VALUES (2);
+INSERT INTO SCHEMA_VERSION (SCHEMA_VERSION_NUMBER) VALUES (3);

@@ -224,6 +224,13 @@ qsizetype Line::common(const Line& o) const
     return k;
 }
 
+bool owesPartner(ado::Connection& conn)
+{
+    return conn.scalar("SELECT EXISTS (SELECT 1 FROM main.SYNCHRO_BRANCH WHERE BRANCH_KIND = 0 AND BRANCH_FROM IS NOT "
+                       "NULL)")
+        .toBool();
+}
+
 QSet<qint64> ourNumbers(ado::Connection& conn)
 {
     const QVector<qint64> earlier = numbersIn(conn.handle(), "SELECT COPY_NUMBER FROM main.SYNCHRO_COPY");
@@ -282,7 +289,8 @@ std::pair<qint64, qint64> mergedByPartner(sqlite3* db)
 const QString kReplicaTables = QStringLiteral(
     "CREATE TABLE %1 (REPLICA_MARK INTEGER, REPLICA_SEQ INTEGER, REPLICA_STAMP TEXT);"
     "CREATE TABLE %2 (PLACE_COMPUTER TEXT, PLACE_FOLDER TEXT);"
-    "CREATE TABLE %3 (REPLICA_MARK INTEGER, REPLICA_SEQ INTEGER, REPLICA_COMPUTER TEXT, REPLICA_FOLDER TEXT);"
+    "CREATE TABLE %3 (REPLICA_MARK INTEGER, REPLICA_SEQ INTEGER, REPLICA_COMPUTER TEXT, REPLICA_FOLDER TEXT, "
+    "REPLICA_WHOLE INTEGER);"
     "CREATE TABLE %4 (BRANCH_MARK INTEGER, BRANCH_KIND INTEGER);"
     "CREATE TABLE %5 (BASE_MARK INTEGER);"
     "CREATE TABLE %8 (COPY_NUMBER INTEGER);"
@@ -357,13 +365,11 @@ int Prepare(ado::Connection& conn, const Progress& progress)
         exec(db, "INSERT OR IGNORE INTO temp.pack SELECT FIELD_TABLE, FIELD_RECORDID FROM main.SYNCHRO_FIELD WHERE "
                  "FIELD_SEQ > ?1",
              floor);
-        const QVariant resendFrom =
-            conn.scalar("SELECT min(BRANCH_FROM) FROM main.SYNCHRO_BRANCH WHERE BRANCH_KIND = 0");
-        if (!resendFrom.isNull())
+        // Which of them its file lost is not told by epochs, which the
+        // lines it left share with the one it goes on with: all of them.
+        if (owesPartner(conn))
             exec(db, "INSERT OR IGNORE INTO temp.pack SELECT FIELD_TABLE, FIELD_RECORDID FROM main.SYNCHRO_FIELD "
-                     "WHERE FIELD_SEQ IS NULL AND FIELD_FROMSEQ > ?1 AND FIELD_COPY IN (SELECT PARTNER_NUMBER FROM "
-                     "main.SYNCHRO_PARTNER)",
-                 resendFrom.toLongLong());
+                     "WHERE FIELD_SEQ IS NULL AND FIELD_COPY IN (SELECT PARTNER_NUMBER FROM main.SYNCHRO_PARTNER)");
         // A replica of a few changes is sent by e-mail: small pages keep it
         // small.
         if (conn.scalar("SELECT count(*) < 1000 FROM temp.pack").toBool())
@@ -391,8 +397,8 @@ int Prepare(ado::Connection& conn, const Progress& progress)
             const Place here = thisPlace();
             exec(db, QString("INSERT INTO %1 VALUES (?1, ?2)").arg(rep("Place")), here.computer, here.folder);
         }
-        exec(db, QString("INSERT INTO %1 SELECT REPLICA_MARK, REPLICA_SEQ, REPLICA_COMPUTER, REPLICA_FOLDER FROM "
-                         "main.SYNCHRO_PARTNER_REPLICA ORDER BY rowid")
+        exec(db, QString("INSERT INTO %1 SELECT REPLICA_MARK, REPLICA_SEQ, REPLICA_COMPUTER, REPLICA_FOLDER, "
+                         "REPLICA_WHOLE FROM main.SYNCHRO_PARTNER_REPLICA ORDER BY rowid")
                      .arg(rep("PartnerReplicas")));
         exec(db, QString("INSERT INTO %1 SELECT BRANCH_MARK, BRANCH_KIND FROM main.SYNCHRO_BRANCH ORDER BY rowid")
                      .arg(rep("Branches")));
@@ -581,6 +587,14 @@ void versionsOfEarlierFile(ado::Connection& conn)
 // when it was first changed here, so the two copies hold it under two
 // marks; dropped, it is told by its key, as a record of a build without
 // marks is.
+void linesOfEarlierFile(ado::Connection& conn)
+{
+    conn.Execute("INSERT OR IGNORE INTO main.SYNCHRO_PARTNER_LEFT (LEFT_MARK, LEFT_COMPUTER, LEFT_FOLDER) SELECT "
+                 "BRANCH_MARK, BRANCH_COMPUTER, BRANCH_FOLDER FROM main.SYNCHRO_BRANCH WHERE BRANCH_KIND = 0");
+    conn.Execute("UPDATE main.SYNCHRO_PARTNER_REPLICA SET REPLICA_TAKENAT = (SELECT coalesce(max(REPLICA_SEQ), 0) + 1 "
+                 "FROM main.SYNCHRO_REPLICA) WHERE REPLICA_TAKENAT IS NULL");
+}
+
 void marksOfEarlierBuild(ado::Connection& conn)
 {
     if (conn.tableExists("SYNCHRO_VERSION"))

@@ -14,6 +14,7 @@
 #include "platform/ado/ado.h"
 
 #include <QList>
+#include <QPair>
 
 #include <QString>
 #include <QStringList>
@@ -76,6 +77,8 @@ struct Merged {
     int changed = 0;       // records here that took a column or more
     int deleted = 0;       // records deleted here (with what hung on them)
     int bothChanged = 0;   // values both copies changed since they last had each other's: the later kept
+    QStringList replacedHere;  // the records whose values typed here gave way to the other copy's later ones
+    QList<QPair<QString, qint64>> replacedKeys;  // ... by table and key here
     int deletedHere = 0;   // received changes of records this copy deleted
     int goneWithParent = 0;  // received records that hang on a record deleted here
     int unplaced = 0;      // received records that name a record neither copy has
@@ -84,6 +87,8 @@ struct Merged {
     int seatsUninvited = 0; // seats undone as their guest is no longer invited to the event
     int resent = 0;         // records and deletions the other copy lost by going back, sent with the next replica
     bool partnerWentBack = false;  // the other copy's file was put back to an older one
+    bool fromLeftLine = false;     // the replica came from a line the other copy's file has since left
+    bool lateOrWentBack = false;   // it came late, or the other copy's file went back (not yet known which)
     QString partnerMoved;          // where the other copy is now, when the user said it moved
     int renumberedTo = 0;  // this copy's new number, when it shared the other's
     bool earlierBuild = false;  // a replica of an earlier build, merged whole
@@ -119,5 +124,7 @@ void versionsOfEarlierFile(ado::Connection& conn);
 void marksOfEarlierBuild(ado::Connection& conn);
 // - every record told by its origin, the template's range by its key.
 void originsOfEarlierFile(ado::Connection& conn, const std::function<void(int percent)>& progress = {});
+// - the lines the partner left, known by their first marks, kept as marks.
+void linesOfEarlierFile(ado::Connection& conn);
 
 }  // namespace synchro

@@ -1,10 +1,14 @@
-// Identify: which copy a replica comes from, by its line (docs/exchange.md,
-// Copies and Merging 2). Nothing here changes the wedding; a refusal the
-// user decided is remembered.
+// Identify: which copy a replica comes from, and how its line stands to
+// the partner's as this copy knows it (docs/exchange.md, Copies and
+// Merging 2). Lines are told apart and put in order by their marks alone,
+// never by a clock. Nothing here changes the wedding; a refusal the user
+// decided is remembered.
 
 #include "records/synchro_internal.h"
 
 #include "records/modQVDatabase.h"
+
+#include <QHash>
 
 namespace synchro::detail {
 
@@ -12,52 +16,98 @@ namespace {
 
 QString twoCopiesOnly() { return QStringLiteral("A wedding is kept in step between two copies only.  Nothing was changed."); }
 
+// The same, where the refusal is remembered.
+QString refusedForGood()
+{
+    return QStringLiteral("A wedding is kept in step between two copies only: this replica was not merged, and every "
+                          "later one of that copy will be refused.");
+}
+
+// The line the partner goes on with, as far as this copy took records of it.
 struct Partner {
-    Line line;     // as far as this copy merged it whole
-    Place place;   // where its last replica merged came from
+    Line line;
+    QVector<bool> whole;   // this copy holds all the partner did up to that mark
+    QVector<Place> places; // where the replica that brought each mark was prepared
+    qint64 takenAt = 0;    // this copy's epoch when its last mark came
+    Place place() const { return places.isEmpty() ? Place() : places.last(); }
+    // How many first marks this copy holds whole.
+    qsizetype wholeMarks() const
+    {
+        qsizetype k = 0;
+        while (k < whole.size() && whole[k])
+            ++k;
+        return k;
+    }
 };
 
 Partner partnerOf(sqlite3* db)
 {
     Partner p;
-    Statement s(db, "SELECT REPLICA_MARK, REPLICA_SEQ, REPLICA_COMPUTER, REPLICA_FOLDER, REPLICA_STAMP FROM "
-                    "main.SYNCHRO_PARTNER_REPLICA ORDER BY rowid");
+    Statement s(db, "SELECT REPLICA_MARK, REPLICA_SEQ, REPLICA_COMPUTER, REPLICA_FOLDER, REPLICA_STAMP, REPLICA_WHOLE, "
+                    "REPLICA_TAKENAT FROM main.SYNCHRO_PARTNER_REPLICA ORDER BY rowid");
     while (s.step()) {
         p.line.marks << s.integer(0);
         p.line.seqs << s.integer(1);
-        p.place = {s.text(2), s.text(3)};
+        p.places << Place{s.text(2), s.text(3)};
         p.line.last = s.text(4);
+        p.whole << (s.integer(5) != 0);
+        p.takenAt = s.integer(6);
     }
     return p;
 }
 
-// A branch this copy remembers, of which a mark of the line is the first.
-struct Branch {
-    int kind = -1;  // -1: none
-    Place place;
+// The marks of lines the partner left, with where each came from.
+QHash<qint64, Place> leftMarks(sqlite3* db)
+{
+    QHash<qint64, Place> out;
+    Statement s(db, "SELECT LEFT_MARK, LEFT_COMPUTER, LEFT_FOLDER FROM main.SYNCHRO_PARTNER_LEFT");
+    while (s.step())
+        out.insert(s.integer(0), {s.text(1), s.text(2)});
+    return out;
+}
+
+struct Refusals {
+    QSet<qint64> marks;
+    QList<Place> places;
 };
 
-Branch branchIn(sqlite3* db, const Line& line)
+Refusals refusals(sqlite3* db)
 {
-    Statement s(db, "SELECT BRANCH_KIND, BRANCH_COMPUTER, BRANCH_FOLDER FROM main.SYNCHRO_BRANCH WHERE BRANCH_MARK = ?");
-    for (qint64 mark : line.marks) {
-        s.bind(1, mark);
-        if (s.step())
-            return {int(s.integer(0)), {s.text(1), s.text(2)}};
-        s.reset();
+    Refusals out;
+    Statement s(db, "SELECT BRANCH_MARK, BRANCH_COMPUTER, BRANCH_FOLDER FROM main.SYNCHRO_BRANCH WHERE BRANCH_KIND = 1");
+    while (s.step()) {
+        out.marks << s.integer(0);
+        out.places << Place{s.text(1), s.text(2)};
     }
-    return {};
+    return out;
 }
 
 // Remembers, outside the merge (which is refused), that the user refused
-// the branch that begins with `mark`.
+// the copy whose own first mark is `mark`.
 void rememberRefusal(ado::Connection& conn, qint64 mark, const Place& place)
 {
     ado::Transaction tx(conn);
-    conn.Execute("INSERT OR IGNORE INTO main.SYNCHRO_BRANCH (BRANCH_MARK, BRANCH_KIND, BRANCH_COMPUTER, BRANCH_FOLDER) "
+    conn.Execute("INSERT OR REPLACE INTO main.SYNCHRO_BRANCH (BRANCH_MARK, BRANCH_KIND, BRANCH_COMPUTER, BRANCH_FOLDER) "
                  "VALUES (?, 1, ?, ?)",
                  {mark, place.computer, place.folder});
     tx.commit();
+}
+
+// The first mark of a line this copy knows of no line of the partner's,
+// the first of the sender's own; 0 when it knows them all.
+qint64 firstUnknown(const Line& line, const Line& partner, const QHash<qint64, Place>& left)
+{
+    for (qint64 mark : line.marks)
+        if (!partner.marks.contains(mark) && !left.contains(mark))
+            return mark;
+    return 0;
+}
+
+[[noreturn]] void refuseThirdCopy(const Place& at, const Place& partner, bool remembered)
+{
+    throw Failure(QString("This replica comes from a third copy of the wedding, prepared on %1: this copy exchanges its "
+                          "changes with the copy on %2.  %3")
+                      .arg(at.said(), partner.said(), remembered ? refusedForGood() : twoCopiesOnly()));
 }
 
 }  // namespace
@@ -83,22 +133,13 @@ void identify(ado::Connection& conn, Plan& p, const Question& ask)
     if (p.earlierBuild)
         return;  // a replica of an earlier build names no line to go by
     const Partner partner = partnerOf(db);
+    const QHash<qint64, Place> left = leftMarks(db);
+    const Refusals refused = refusals(db);
 
-    // A branch this copy refused, or left behind when the partner's file
-    // went back or moved. From where the partner goes on, it is the
-    // partner's file put back once more: that is told below.
-    if (const Branch b = branchIn(db, p.line); b.kind >= 0 && !(p.place == partner.place)) {
-        const QString now = partner.place.said();
-        if (b.kind == 1)
-            throw Failure(QString("This replica comes from a third copy of the wedding, prepared on %1, which was "
-                                  "refused before: this copy exchanges its changes with the copy on %2.  %3")
-                              .arg(p.place.said(), now, twoCopiesOnly()));
-        throw Failure(QString("This replica comes from the other copy's file as it was before it moved or was put "
-                              "back, prepared on %1, while that copy goes on from %2: two lines of changes of one "
-                              "copy cannot both be merged.  Please ask the other user to prepare the replica on %2.  "
-                              "Nothing was changed.")
-                          .arg(p.place.said(), now));
-    }
+    // A third copy refused before, by a mark of its own.
+    for (qint64 mark : p.line.marks)
+        if (refused.marks.contains(mark))
+            refuseThirdCopy(p.place, partner.place(), false);
     // The sender refused this copy's own line as a third copy's.
     for (qint64 mark : ours.marks)
         if (p.refusedOfUs.contains(mark))
@@ -106,25 +147,20 @@ void identify(ado::Connection& conn, Plan& p, const Question& ask)
                           "exchanges its changes with another copy of this wedding's file.  " +
                           twoCopiesOnly());
 
-    // What the sender merged whole of this copy's line.
-    const qsizetype sharedOfUs = ours.common(p.seenOfUs);
-    p.acked = ours.seqAt(sharedOfUs);
-    // Whether the replica carries all the sender did since what this copy
-    // holds of it.
-    const auto holds = [&](const Line& held) {
-        return !p.base || (held.marks.indexOf(*p.base) >= 0 && held.marks.indexOf(*p.base) < held.common(p.line));
-    };
+    // What the sender merged whole of this copy's line, and how far it
+    // took records of it.
+    p.acked = ours.seqAt(ours.common(p.seenOfUs));
+    const qsizetype knownOfUs = ours.common(p.knownOfUs);
 
     // The sender took changes from a copy whose line this copy's does not
     // begin with: from this copy's own partner (a third copy, then), or from
     // this copy before its file went back or moved, or from another copy.
-    if (!p.seenOfUs.isEmpty() && sharedOfUs == 0) {
-        const QString third = QString("This replica comes from a copy of the wedding on %1 that exchanges its changes "
-                                      "with another copy, on %2.  %3")
-                                  .arg(p.place.said(), p.partnerPlace.said(), twoCopiesOnly());
-        for (qint64 mark : p.seenOfUs.marks)
+    if (!p.knownOfUs.isEmpty() && knownOfUs == 0) {
+        for (qint64 mark : p.knownOfUs.marks)
             if (partner.line.marks.contains(mark) && !ours.marks.contains(mark))
-                throw Failure(third);
+                throw Failure(QString("This replica comes from a copy of the wedding on %1 that exchanges its changes "
+                                      "with another copy, on %2.  %3")
+                                  .arg(p.place.said(), p.partnerPlace.said(), twoCopiesOnly()));
         if (!(p.partnerPlace == thisPlace())) {
             const QString question =
                 QString("This replica comes from the copy of the wedding on %1, which last took changes from a copy on "
@@ -133,62 +169,99 @@ void identify(ado::Connection& conn, Plan& p, const Question& ask)
                         "replica and every later one of that copy.)")
                     .arg(p.place.said(), p.partnerPlace.said());
             if (!ask || !ask(question)) {
-                const qsizetype first = partner.line.common(p.line);
-                if (first < p.line.size())
-                    rememberRefusal(conn, p.line.marks[first], p.place);
-                throw Failure(third);
+                const qint64 own = firstUnknown(p.line, partner.line, left);
+                if (own != 0)
+                    rememberRefusal(conn, own, p.place);
+                throw Failure(QString("This replica comes from a copy of the wedding on %1 that exchanges its "
+                                      "changes with another copy, on %2.  %3")
+                                  .arg(p.place.said(), p.partnerPlace.said(),
+                                       own != 0 ? refusedForGood() : twoCopiesOnly()));
             }
         }
     }
 
     if (partner.line.isEmpty()) {
-        p.newPartner = true;
+        p.taken = LineTaken::NewPartner;
         p.whole = !p.base;
         return;
     }
     const qsizetype shared = partner.line.common(p.line);
-    p.heldOfSender = partner.line.seqAt(shared);
-    if (shared == partner.line.size() || shared == p.line.size()) {
-        // The partner's line going on, or an older replica of it.
-        p.whole = shared == partner.line.size() && holds(partner.line);
+    p.shared = shared;
+    const qsizetype held = std::min(shared, partner.wholeMarks());
+    p.heldOfSender = partner.line.seqAt(held);
+    // Whether the replica carries all the sender did since what this copy
+    // holds whole of the marks it shares with `line`.
+    const auto holds = [&](qsizetype upTo) {
+        return !p.base || (p.line.marks.indexOf(*p.base) >= 0 && p.line.marks.indexOf(*p.base) < upTo);
+    };
+    if (shared == p.line.size()) {
+        // A replica of the partner's line merged before, or one that came late.
+        p.taken = LineTaken::Known;
         return;
     }
-    // The partner's line parts here (at its start: a file put back to before
-    // its first replica): its file went back to an older one (a backup put
-    // back), or moved and went back, or it was copied and both go on. From
-    // where the last replica came, the file there was put back.
-    p.branchMark = partner.line.marks[shared];
-    p.branchFrom = partner.line.seqAt(shared);
-    p.branchPlace = partner.place;
-    // A replica of the line the file left, prepared there before the one
-    // merged last, came late: it is no line the partner goes on with.
-    if (p.place == partner.place && !partner.line.last.isEmpty() && p.line.last < partner.line.last)
-        throw Failure(QString("This replica was prepared on %1 before the replica merged last from there, on a line of "
-                              "changes the other copy left when its file went back to an older one: it came too late "
-                              "to be merged.  Nothing was changed.")
-                          .arg(p.place.said()));
-    if (!(p.place == partner.place)) {
+    if (shared == partner.line.size()) {
+        // The line the partner goes on with, from wherever it is now; from
+        // a place refused before only as its own line.
+        if (!(p.place == partner.place()) && refused.places.contains(p.place))
+            refuseThirdCopy(p.place, partner.place(), false);
+        p.taken = LineTaken::GoingOn;
+        p.whole = holds(held);
+        return;
+    }
+    // The marks it begins with that this copy knows, on the line the
+    // partner goes on with or on one it left.
+    const qint64 own = firstUnknown(p.line, partner.line, left);
+    const qsizetype known = own == 0 ? p.line.size() : p.line.marks.indexOf(own);
+    p.owedMark = p.line.marks[shared];
+    if (own == 0) {
+        // Of a line the partner left, merged before or come late: what it
+        // carries is taken, and goes back to the partner.
+        p.taken = LineTaken::Known;
+        p.owedPlace = p.place;
+        return;
+    }
+
+    // A line parting from the partner's: its file went back to an older one,
+    // or moved (and went back), or a replica prepared before that came late,
+    // or a third copy goes on from a file copied. The line it goes on from
+    // is the partner's, or one the partner left (by its latest mark of one).
+    Place from = partner.place();
+    for (qsizetype i = shared; i < known; ++i)
+        from = left.value(p.line.marks[i]);
+    // It is newer than the partner's line as this copy knows it when its
+    // sender took a replica of this copy prepared after that line's last
+    // mark came: no replica that came late can have.
+    bool newer = knownOfUs > 0 && ours.seqAt(knownOfUs) >= partner.takenAt;
+    p.owedPlace = from;
+    if (!(p.place == from)) {
+        // From another place: the wedding moved and went back, or a third
+        // copy. Only the user can tell; a place refused before is refused.
+        if (refused.places.contains(p.place))
+            refuseThirdCopy(p.place, partner.place(), false);
         const QString question =
             QString("This replica comes from the other copy of the wedding, prepared on %1.  Until now its replicas "
-                    "came from %2, and this one does not carry all that one sent: the wedding was moved, or its "
-                    "file was put back from a backup, or this is a third copy of the wedding.\n\nIs the copy on %2 "
-                    "no longer used, so that this copy exchanges its changes with the one on %1 from now on?  (No "
-                    "refuses this replica and every later one of that copy.)")
-                .arg(p.place.said(), partner.place.said());
+                    "came from %2, and this one does not carry all that those carried: the wedding was moved there "
+                    "and put back from a backup, or this is a third copy of the wedding.\n\nShould this copy "
+                    "exchange its changes with the copy on %1 from now on?  (Yes: the copy on %2 is no longer "
+                    "used.  No: this replica and every later one of the copy on %1 are refused.)")
+                .arg(p.place.said(), from.said());
         if (!ask || !ask(question)) {
-            rememberRefusal(conn, p.line.marks[shared], p.place);
-            throw Failure(QString("This replica comes from a third copy of the wedding, prepared on %1: this copy "
-                                  "exchanges its changes with the copy on %2.  %3")
-                              .arg(p.place.said(), partner.place.said(), twoCopiesOnly()));
+            rememberRefusal(conn, own, p.place);
+            refuseThirdCopy(p.place, partner.place(), true);
         }
         p.moved = true;
+        newer = true;
     }
-    p.wentBack = true;
-    // What this copy held of the partner before the branch it takes.
-    Line before = partner.line;
-    before.marks.resize(shared);
-    before.seqs.resize(shared);
-    p.whole = holds(before) || !p.base;
+    if (!newer) {
+        // Prepared before the partner's present line, or after it from a
+        // backup: either way its records are taken and go back to the
+        // partner; its line is taken for the partner's once a replica of
+        // it shows it newer.
+        p.taken = LineTaken::Late;
+        return;
+    }
+    p.taken = LineTaken::Switched;
+    p.whole = holds(held);
 }
 
 }  // namespace synchro::detail

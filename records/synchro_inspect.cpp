@@ -482,7 +482,9 @@ Plan inspect(ado::Connection& conn, const QString& replicaPath)
         }
         const QStringList lineNames = {"REPLICA_MARK", "REPLICA_SEQ"};
         if (!hasColumns(db, replicaTables, "Replicas", lineNames + QStringList{"REPLICA_STAMP"}) ||
-            !hasColumns(db, replicaTables, "PartnerReplicas", lineNames + QStringList{"REPLICA_COMPUTER", "REPLICA_FOLDER"}) ||
+            !(hasColumns(db, replicaTables, "PartnerReplicas", lineNames + QStringList{"REPLICA_COMPUTER", "REPLICA_FOLDER"}) ||
+              hasColumns(db, replicaTables, "PartnerReplicas",
+                         lineNames + QStringList{"REPLICA_COMPUTER", "REPLICA_FOLDER", "REPLICA_WHOLE"})) ||
             !hasColumns(db, replicaTables, "Place", {"PLACE_COMPUTER", "PLACE_FOLDER"}) ||
             !hasColumns(db, replicaTables, "Branches", {"BRANCH_MARK", "BRANCH_KIND"}) ||
             !hasColumns(db, replicaTables, "Base", {"BASE_MARK"}) ||
@@ -523,7 +525,18 @@ Plan inspect(ado::Connection& conn, const QString& replicaPath)
                 disagrees("the epochs of its list of replicas are not 1, 2, 3 and so on");
         if (p.line.isEmpty())
             disagrees("its list of replicas is empty");
-        p.seenOfUs = lineIn(db, rep("PartnerReplicas"), true);
+        // What the sender took of this copy's line, and how far it holds
+        // it whole (a replica of the build before says the second only).
+        p.knownOfUs = lineIn(db, rep("PartnerReplicas"), true);
+        p.seenOfUs = p.knownOfUs;
+        if (upperNames(db, kRep, "PartnerReplicas").contains("REPLICA_WHOLE")) {
+            Statement s(db, QString("SELECT count(*) FROM %1 WHERE rowid < coalesce((SELECT min(rowid) FROM %1 WHERE "
+                                    "REPLICA_WHOLE IS NOT 1), 1e18)")
+                                .arg(rep("PartnerReplicas")));
+            s.step();
+            p.seenOfUs.marks.resize(s.integer(0));
+            p.seenOfUs.seqs.resize(s.integer(0));
+        }
         {
             Statement s(db, QString("SELECT REPLICA_COMPUTER, REPLICA_FOLDER FROM %1 ORDER BY rowid DESC LIMIT 1")
                                 .arg(rep("PartnerReplicas")));

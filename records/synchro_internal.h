@@ -138,6 +138,16 @@ struct Line {
     qint64 seqAt(qsizetype i) const { return i > 0 && i <= seqs.size() ? seqs[i - 1] : 0; }
 };
 
+// How a replica's line stands to what this copy knows of the partner's
+// (Identify, docs/exchange.md).
+enum class LineTaken {
+    NewPartner,  // the first replica of a partner
+    GoingOn,     // the line the partner goes on with, further on
+    Switched,    // a line the partner goes on with now, parting from the one it went on with
+    Late,        // a line the partner left, or one not yet known to be newer
+    Known,       // every mark of it known: merged before, or came late
+};
+
 // What an inspected replica holds (Inspect), and what identifying its
 // sender decided (Identify).
 struct Plan {
@@ -147,8 +157,9 @@ struct Plan {
     Line line;                  // the sender's
     Place place;
     Line seenOfUs;              // this copy's line as the sender merged it whole
+    Line knownOfUs;             // ... and as far as the sender took records of it
     Place partnerPlace;         // where the sender's partner was, as it last heard
-    QSet<qint64> refusedOfUs;   // branches of this copy's file the sender refused
+    QSet<qint64> refusedOfUs;   // marks of this copy's file the sender refused
     std::optional<qint64> base; // the sender's mark the replica's changes follow; none: all of them
     QStringList tables;         // carried, a record before what hangs on it
     QHash<QString, QVector<Column>> columns;
@@ -157,19 +168,23 @@ struct Plan {
     qint64 received = 0;        // records and deletions carried
 
     // Identify:
-    bool newPartner = false;
+    LineTaken taken = LineTaken::Known;
+    qsizetype shared = 0;       // first marks the line shares with the one the partner goes on with
     bool whole = false;         // carries all the sender did since what this copy held of it
-    bool wentBack = false;      // the partner's file went back to an older one (or moved)
-    qint64 branchMark = 0;      // then: the first mark of the branch left behind
-    qint64 branchFrom = 0;      //       the partner's epoch it parted at
-    Place branchPlace;
     bool moved = false;         // the user said the partner moved to another place
+    qint64 owedMark = 0;        // the first mark of a line the partner left, whose records go back to it
+    Place owedPlace;
     // A change this copy made, taken back after its file went back, is its
     // own again: it goes out with the next replica (see takenRow).
     QString ourNumbers;         // this copy's numbers, as a JSON array
     qint64 epoch = 0;           // this copy's present epoch
     qint64 acked = 0;           // this copy's epoch the sender merged whole
     qint64 heldOfSender = 0;    // the sender's epoch this copy merged whole
+    // The sender's present line: what it says of this copy is believed.
+    bool current() const
+    {
+        return taken == LineTaken::NewPartner || taken == LineTaken::GoingOn || taken == LineTaken::Switched;
+    }
 };
 
 // The phases of a merge, in their order (docs/exchange.md).
@@ -180,6 +195,8 @@ void takeDeletions(ado::Connection& conn, const Plan& p, Merged& m, QStringList&
 // Returns the tables of which the replica carries records this copy holds.
 QSet<QString> addNewRecords(ado::Connection& conn, const Plan& p, Merged& m, Reporter& report);
 void takeColumns(ado::Connection& conn, const Plan& p, const QSet<QString>& held, Merged& m, Reporter& report);
+// A record as the closing message names it ("the party \"Zed\"").
+QString recordNamed(ado::Connection& conn, const QString& table, qint64 key);
 // Undoes, inside the merge's transaction, the invitations and seats that
 // break the rules of inviting and seating once both copies' rows are
 // together, and logs them as deleted; counts them into m.
@@ -190,6 +207,9 @@ void dropMergeTables(sqlite3* db);
 // What the closing message says of the seating rules, "" when nothing was undone.
 QString undoneSummary(const Merged& m);
 
+// Whether this copy owes the partner what it took of lines the partner's
+// file left: every change taken from it then goes with the next replica.
+bool owesPartner(ado::Connection& conn);
 // The numbers of this copy: its present one and those it had before.
 QSet<qint64> ourNumbers(ado::Connection& conn);
 // Whether a version (stamp, copy) is newer than another.

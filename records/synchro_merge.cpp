@@ -446,13 +446,18 @@ public:
         QVector<QVariant> values;
         QVector<Version> with;
         bool partial = false;  // a newer column left as it is: its record is not here
+        bool replaced = false;  // a value typed here gave way to the sender's later one
         for (int c = 1; c < cols_.size(); ++c) {
             const QString& name = cols_[c].name;
             const Version mine = effective(ours, name, ourWhole);
             const Version recv = effective(theirs, name, theirWhole);
-            // Both copies changed it since they last had each other's change.
-            const bool clash = !sameVersion(mine, recv) && mine.own && mine.seq > p_.acked && !recv.own &&
-                               senderNumbers_.contains(recv.copy) && recv.seq > p_.heldOfSender;
+            // Both users changed it since they last had each other's change:
+            // a version of the record whole (an addition, or a file of an
+            // earlier build) does not say that its user changed this value.
+            const bool clash = ours.count(name) && theirs.count(name) && !sameVersion(mine, recv) &&
+                               !sameVersion(mine, ourWhole) && !sameVersion(recv, theirWhole) && mine.own &&
+                               mine.seq > p_.acked && !recv.own && senderNumbers_.contains(recv.copy) &&
+                               recv.seq > p_.heldOfSender;
             const bool newer = isNewer(recv, mine);
             if (!clash && !newer)
                 continue;
@@ -472,8 +477,10 @@ public:
                 if (!ourRowRead)
                     ourRow_.reset();
             }
-            if (clash && ourRowRead && !sameValue(value, ourRow_.value(c)))
+            if (clash && ourRowRead && !sameValue(value, ourRow_.value(c))) {
                 ++m.bothChanged;
+                replaced = replaced || newer;
+            }
             if (!newer)
                 continue;
             if (!placed) {
@@ -486,6 +493,8 @@ public:
         }
         if (ourRowRead)
             ourRow_.reset();
+        if (replaced)
+            m.replacedKeys.append({table_, lid});
         m.unplaced += partial;
         // The whole version received, when newer, stands for every column
         // this copy did not change since.
@@ -641,52 +650,130 @@ void takeColumns(ado::Connection& conn, const Plan& p, const QSet<QString>& held
     }
 }
 
+// A record as the closing message names it: what it is, and its name.
+QString recordNamed(ado::Connection& conn, const QString& table, qint64 key)
+{
+    static const QHash<QString, std::pair<const char*, const char*>> kNames = {
+        {"OUR_WEDDING", {"the wedding's details", ""}},
+        {"EVENT", {"the event", "EVENT_NAME"}},
+        {"EVENT_FOOD", {"the menu item", "EVENT_FOOD_TEXT"}},
+        {"EVENT_DECORATION", {"the decoration", "EVENT_DECORATION_ITEM"}},
+        {"EVENT_MUSIC", {"the song", "EVENT_MUSIC_TITLE"}},
+        {"EVENT_PLAYSCRIPT", {"the playscript item", "EVENT_PLAYSCRIPT_TEXT"}},
+        {"TASKS", {"the task", "TASK_NAME"}},
+        {"APPOINTMENT", {"the appointment", "APPOINTMENT_TEXT"}},
+        {"GUEST", {"the party", "GUEST_PARTYNAME"}},
+        {"SUBGUEST", {"the guest", "trim(coalesce(SUBGUEST_FNAME, '') || ' ' || coalesce(SUBGUEST_LNAME, ''))"}},
+        {"INVITE", {"the invitation of", "(SELECT trim(coalesce(SUBGUEST_FNAME, '') || ' ' || "
+                                         "coalesce(SUBGUEST_LNAME, '')) FROM main.SUBGUEST s WHERE s.SUBGUEST_ID = "
+                                         "x.SUBGUEST_ID)"}},
+        {"TABLES", {"the table", "TABLE_NAME"}},
+        {"SEATING", {"a seat", ""}},
+        {"VENDOR", {"the vendor", "VENDOR_NAME"}},
+        {"QUOTE", {"the quote", "QUOTE_PRODUCT"}},
+        {"BUDGET", {"the budget item", "BUDGET_NAME"}},
+        {"EXPENSES", {"the expense", "EXPENSE_TEXT"}},
+        {"ATTIRE", {"the attire item", "ATTIRE_ITEM"}},
+        {"MEASURE_FEMALE", {"the measurements of", "MEASURE_FEMALE_NAME"}},
+        {"MEASURE_MALE", {"the measurements of", "MEASURE_MALE_NAME"}},
+        {"GIFT", {"the gift", "GIFT_NAME"}},
+        {"REGISTRY", {"the registry item", "REGISTRY_TEXT"}},
+    };
+    const auto found = kNames.constFind(table);
+    // A lookup entry is named by its text, its table's second column.
+    const QString word = found != kNames.constEnd() ? QString::fromLatin1(found->first) : QStringLiteral("the list entry");
+    const QString expression = found != kNames.constEnd() ? QString::fromLatin1(found->second)
+                                                          : quoted(conn.columnNames(table).value(1));
+    if (expression.isEmpty() || expression == "\"\"")
+        return word;
+    const QString name = conn.scalar(QString("SELECT %1 FROM %2 x WHERE x.%3 = ?")
+                                         .arg(expression, mainTable(table), quoted(conn.keyColumn(table))),
+                                     {key})
+                             .toString();
+    return name.isEmpty() ? word : QString("%1 \"%2\"").arg(word, name);
+}
+
 // ------------------------------------------------------------------ 8. Remember
 
 void remember(ado::Connection& conn, const Plan& p, Merged& m)
 {
-    sqlite3* db = conn.handle();
     conn.Execute("INSERT OR IGNORE INTO main.SYNCHRO_PARTNER (PARTNER_NUMBER) VALUES (?)", {p.sender});
-    m.partnerWentBack = p.wentBack;
     if (p.moved)
         m.partnerMoved = p.place.said();
     if (p.earlierBuild)
         return;
-    // The partner's line, as far as this copy holds it whole.
-    const qsizetype held = numbersIn(db, "SELECT REPLICA_MARK FROM main.SYNCHRO_PARTNER_REPLICA").size();
-    const bool ahead = p.wentBack || p.line.size() >= held;
-    if (p.whole && ahead) {
-        conn.Execute("DELETE FROM main.SYNCHRO_PARTNER_REPLICA");
-        for (qsizetype i = 0; i < p.line.size(); ++i)
+    const auto markList = [&](qsizetype from) {
+        return ado::jsonKeys(QList<qint64>(p.line.marks.begin() + from, p.line.marks.end()));
+    };
+    // The marks of the line that were not on the partner's line are now.
+    const auto takeLine = [&](qsizetype from) {
+        conn.Execute("DELETE FROM main.SYNCHRO_PARTNER_LEFT WHERE LEFT_MARK IN (SELECT value FROM json_each(?))",
+                     {markList(from)});
+        for (qsizetype i = from; i < p.line.size(); ++i)
             conn.Execute("INSERT INTO main.SYNCHRO_PARTNER_REPLICA (REPLICA_MARK, REPLICA_COMPUTER, REPLICA_SEQ, "
-                         "REPLICA_FOLDER, REPLICA_STAMP) VALUES (?, ?, ?, ?, ?)",
+                         "REPLICA_FOLDER, REPLICA_STAMP, REPLICA_WHOLE, REPLICA_TAKENAT) VALUES (?, ?, ?, ?, ?, 0, ?)",
                          {p.line.marks[i], p.place.computer, p.line.seqs[i], p.place.folder,
-                          i + 1 == p.line.size() ? p.line.last : QString()});
-    } else if (ahead) {
-        // Where the partner goes on from, whatever this copy holds of it.
-        conn.Execute("UPDATE main.SYNCHRO_PARTNER_REPLICA SET REPLICA_COMPUTER = ?, REPLICA_FOLDER = ?, REPLICA_STAMP = "
-                     "max(coalesce(REPLICA_STAMP, ''), ?)",
-                     {p.place.computer, p.place.folder, p.line.last});
-    }
-    // A line the partner goes on with is no line it left, also where its
-    // file went back to one it had left before.
-    if (ahead)
-        conn.Execute("DELETE FROM main.SYNCHRO_BRANCH WHERE BRANCH_MARK IN (SELECT value FROM json_each(?))",
-                     {ado::jsonKeys(p.line.marks)});
-    // What the partner merged whole of this copy's line.
-    conn.Execute("UPDATE main.SYNCHRO_REPLICA SET REPLICA_MERGED = (REPLICA_SEQ <= ?)", {p.acked});
-    if (p.wentBack) {
-        conn.Execute("INSERT OR IGNORE INTO main.SYNCHRO_BRANCH (BRANCH_MARK, BRANCH_KIND, BRANCH_FROM, BRANCH_UNTIL, "
-                     "BRANCH_COMPUTER, BRANCH_FOLDER) VALUES (?, 0, ?, ?, ?, ?)",
-                     {p.branchMark, p.branchFrom, modSynchro::currentEpoch(conn), p.branchPlace.computer,
-                      p.branchPlace.folder});
+                          i + 1 == p.line.size() ? p.line.last : QString(), p.epoch});
+        if (p.whole)
+            conn.Execute("UPDATE main.SYNCHRO_PARTNER_REPLICA SET REPLICA_WHOLE = 1");
+        conn.Execute("UPDATE main.SYNCHRO_PARTNER_REPLICA SET REPLICA_TAKENAT = ?", {p.epoch});
+    };
+    // What this copy took of a line the partner left goes back to it.
+    const auto owe = [&] {
+        if (p.owedMark == 0)
+            return;
+        conn.Execute("INSERT INTO main.SYNCHRO_BRANCH (BRANCH_MARK, BRANCH_KIND, BRANCH_FROM, BRANCH_UNTIL, "
+                     "BRANCH_COMPUTER, BRANCH_FOLDER) VALUES (?1, 0, 0, ?2, ?3, ?4) ON CONFLICT (BRANCH_MARK) DO UPDATE "
+                     "SET BRANCH_FROM = 0, BRANCH_UNTIL = ?2 WHERE BRANCH_KIND = 0",
+                     {p.owedMark, p.epoch, p.owedPlace.computer, p.owedPlace.folder});
         m.resent = conn.scalar("SELECT count(*) FROM (SELECT DISTINCT FIELD_TABLE, FIELD_RECORDID FROM "
-                               "main.SYNCHRO_FIELD WHERE FIELD_SEQ IS NULL AND FIELD_FROMSEQ > ? AND FIELD_COPY IN "
-                               "(SELECT PARTNER_NUMBER FROM main.SYNCHRO_PARTNER))",
-                               {p.branchFrom})
+                               "main.SYNCHRO_FIELD WHERE FIELD_SEQ IS NULL AND FIELD_COPY IN (SELECT PARTNER_NUMBER "
+                               "FROM main.SYNCHRO_PARTNER))")
                        .toInt();
+    };
+    switch (p.taken) {
+    case LineTaken::NewPartner:
+        conn.Execute("DELETE FROM main.SYNCHRO_PARTNER_REPLICA");
+        takeLine(0);
+        break;
+    case LineTaken::GoingOn:
+        takeLine(p.shared);
+        break;
+    case LineTaken::Switched:
+        // The marks the partner's file left stay known, as a line it left.
+        conn.Execute("INSERT OR IGNORE INTO main.SYNCHRO_PARTNER_LEFT (LEFT_MARK, LEFT_SEQ, LEFT_COMPUTER, LEFT_FOLDER) "
+                     "SELECT REPLICA_MARK, REPLICA_SEQ, REPLICA_COMPUTER, REPLICA_FOLDER FROM "
+                     "main.SYNCHRO_PARTNER_REPLICA WHERE rowid > (SELECT rowid FROM main.SYNCHRO_PARTNER_REPLICA ORDER "
+                     "BY rowid LIMIT 1 OFFSET ?1 - 1) OR ?1 = 0",
+                     {p.shared});
+        conn.Execute("DELETE FROM main.SYNCHRO_PARTNER_REPLICA WHERE REPLICA_MARK IN (SELECT LEFT_MARK FROM "
+                     "main.SYNCHRO_PARTNER_LEFT)");
+        takeLine(p.shared);
+        owe();
+        m.partnerWentBack = true;
+        break;
+    case LineTaken::Late:
+        conn.Execute(QString("INSERT OR IGNORE INTO main.SYNCHRO_PARTNER_LEFT (LEFT_MARK, LEFT_SEQ, LEFT_COMPUTER, "
+                             "LEFT_FOLDER) SELECT value, key + 1, ?2, ?3 FROM json_each(?1) WHERE key >= %1")
+                         .arg(p.shared),
+                     {ado::jsonKeys(p.line.marks), p.place.computer, p.place.folder});
+        owe();
+        m.lateOrWentBack = true;
+        break;
+    case LineTaken::Known:
+        owe();
+        m.fromLeftLine = p.owedMark != 0;
+        break;
     }
-    // What went back to the partner has reached it.
+    // What the partner merged whole of this copy's line, and what went back
+    // to it has reached it: believed of its present line; of another, only
+    // where it says less (its file may have gone back since a replica that
+    // came late, or just now, to one that says less).
+    if (!p.current()) {
+        conn.Execute("UPDATE main.SYNCHRO_REPLICA SET REPLICA_MERGED = 0 WHERE REPLICA_SEQ > ?", {p.acked});
+        return;
+    }
+    conn.Execute("UPDATE main.SYNCHRO_REPLICA SET REPLICA_MERGED = (REPLICA_SEQ <= ?)", {p.acked});
     conn.Execute("UPDATE main.SYNCHRO_BRANCH SET BRANCH_FROM = NULL WHERE BRANCH_KIND = 0 AND BRANCH_UNTIL <= ?",
                  {p.acked});
 }
@@ -807,6 +894,8 @@ Merged Synchronize(ado::Connection& conn, const QString& replicaPath, const Prog
             else if (counters.value(it.key()) != it.value())
                 conn.Execute("UPDATE sqlite_sequence SET seq = ? WHERE name = ?", {counters.value(it.key()), it.key()});
         }
+        for (const auto& [table, key] : m.replacedKeys)
+            m.replacedHere << recordNamed(conn, table, key);
         report(QString(), 95);
         tr.commit();
     } catch (const Cancelled&) {
@@ -862,6 +951,15 @@ QString mergeSummary(const Merged& m)
     if (m.bothChanged > 0)
         parts << count(m.bothChanged, "1 value changed in both copies: the later change was kept.",
                        "%1 values changed in both copies: the later change was kept.");
+    if (!m.replacedHere.isEmpty()) {
+        constexpr int kNamed = 5;
+        QStringList named = m.replacedHere.mid(0, kNamed);
+        if (m.replacedHere.size() > kNamed)
+            named << QString("%1 more").arg(m.replacedHere.size() - kNamed);
+        const QString list = named.size() == 1 ? named[0]
+                                               : named.mid(0, named.size() - 1).join(", ") + " and " + named.last();
+        parts << QString("Values typed here gave way to the other copy's later ones in %1.").arg(list);
+    }
     if (m.deletedHere > 0)
         parts << count(m.deletedHere, "1 record received was deleted here before, so it was left out.",
                        "%1 records received were deleted here before, so they were left out.");
@@ -876,6 +974,19 @@ QString mergeSummary(const Merged& m)
         parts << undone;
     if (!m.partnerMoved.isEmpty())
         parts << QString("From now on this copy exchanges its changes with the copy on %1.").arg(m.partnerMoved);
+    const QString takenBack = m.resent == 1 ? QString("1 record or deletion")
+                                            : QString("%1 records and deletions").arg(m.resent);
+    if (m.fromLeftLine)
+        parts << QString("This replica was prepared on a line of changes that the other copy's file has since left "
+                         "(it went back to an older file, or moved): what it carried was merged, and this copy's next "
+                         "replica takes back to the other copy %1 it may have lost.")
+                     .arg(takenBack);
+    else if (m.lateOrWentBack)
+        parts << QString("This replica does not go on from the one merged last from the other copy: it was prepared "
+                         "before that one and came late, or the other copy's file went back to an older one.  What it "
+                         "carried was merged, and this copy's next replica takes back to the other copy %1 it may "
+                         "have lost.")
+                     .arg(takenBack);
     if (m.partnerWentBack)
         parts << (m.resent > 0 ? count(m.resent,
                                        "The other copy's file went back to an older one: this copy's next replica "

@@ -197,9 +197,17 @@ void recordsByOrigin(ado::Connection& c, const Schema& schema)
     synchro::originsOfEarlierFile(c, upgradeProgress());
 }
 
+// 2 -> 3: the partner's lines kept mark by mark, those it left too.
+void partnerLinesByMark(ado::Connection& c, const Schema& schema)
+{
+    completeByName(c, schema);
+    synchro::linesOfEarlierFile(c);
+}
+
 const Step kSteps[] = {
-    completeByName,   // 0 -> 1: the files of builds before the version was kept
-    recordsByOrigin,  // 1 -> 2
+    completeByName,     // 0 -> 1: the files of builds before the version was kept
+    recordsByOrigin,    // 1 -> 2
+    partnerLinesByMark, // 2 -> 3
 };
 static_assert(std::size(kSteps) == kSchemaVersion, "one step to each version");
 

@@ -15,7 +15,7 @@ namespace modQVDatabase {
 // The version of data/schema.sql, which the template carries too. A later
 // build that changes the schema raises it and adds the step that takes a
 // file of the version before to it (records/upgrade.cpp).
-inline constexpr int kSchemaVersion = 2;
+inline constexpr int kSchemaVersion = 3;
 
 // What start-up shows while a file of an earlier version is brought up to
 // date: told the per cent done as the upgrade goes on. Unset, nothing is

@@ -402,7 +402,7 @@ TEST_F(TwoCopies, TamperedLinesOriginsAndKeysAreRefusedOrHarmless)
         {"an origin added", {"INSERT INTO Origins VALUES ('GUEST', 17000099, 12345)"}},
         {"an origin altered", {QString("UPDATE Origins SET ORIGIN_MARK = ORIGIN_MARK / 2 + 1 WHERE ORIGIN_RECORDID = %1").arg(adams)}},
         {"an origin removed", {"DELETE FROM Origins WHERE ORIGIN_TABLE = 'GUEST'"}},
-        {"a partner's replica added", {"INSERT INTO PartnerReplicas VALUES (999, 99, 'x', 'y')"}},
+        {"a partner's replica added", {"INSERT INTO PartnerReplicas VALUES (999, 99, 'x', 'y', 1)"}},
         {"a partner's replica altered", {"UPDATE PartnerReplicas SET REPLICA_MARK = REPLICA_MARK + 1"}},
         {"the partner's replicas removed", {"DELETE FROM PartnerReplicas"}},
         {"its own replicas altered", {"UPDATE Replicas SET REPLICA_MARK = REPLICA_MARK + 1"}},
