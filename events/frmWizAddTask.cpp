@@ -259,7 +259,10 @@ frmWizAddTask::Run frmWizAddTask::AddStandardTasks()
                 gConn.Execute("INSERT INTO TASKS (TASK_ID, TASK_NAME, TASK_EVENT, TASK_DUEDATE, TASK_ASSIGN, "
                               "TASK_STDID) VALUES (?, ?, ?, ?, ?, ?)",
                               {key, t.text, t.event, t.due, t.assignment, t.stdId});
-                modSynchro::LogChange("TASKS", key, modSynchro::Added);
+                // The due date is the user's, from the wedding's day; the
+                // rest is the standard entry's, which the other copy's work
+                // on the task outranks.
+                modSynchro::LogAdded("TASKS", key, t.due.isNull() ? QStringList() : QStringList{"TASK_DUEDATE"});
             }
         },
         w, "The standard tasks could not be added; nothing was changed.");

@@ -365,7 +365,13 @@ bool frmWizard::SaveWedding()
             gConn.Execute("INSERT INTO OUR_WEDDING (OUR_WEDDING_ID, " + columns.join(", ") + ") VALUES (" +
                               marks.join(", ") + ")",
                           ado::Params{key} + values);
-            modSynchro::LogChange("OUR_WEDDING", key, modSynchro::Added);
+            // The other copy may make the wedding too: only what was typed,
+            // ticked or picked here outranks what it holds.
+            QStringList typed;
+            for (const QString& c : columns)
+                if (wedding_.touched(c))
+                    typed << c;
+            modSynchro::LogAdded("OUR_WEDDING", key, typed);
             AddStandardEvents();
         },
         window());
@@ -415,7 +421,10 @@ void frmWizard::AddStandardEvents()
         const QVariant noon = day.isValid() ? QVariant(editing::fromPickers(day, QTime(12, 0))) : QVariant();
         gConn.Execute("INSERT INTO EVENT (EVENT_ID, EVENT_NAME, EVENT_STARTDATE, EVENT_ENDDATE) VALUES (?, ?, ?, ?)",
                       {key, name, noon, noon});
-        modSynchro::LogChange("EVENT", key, modSynchro::Added);
+        // Its date is the user's when the date was picked; its name is the standard one.
+        modSynchro::LogAdded("EVENT", key,
+                    wedding_.touched(kEvents[i].date) ? QStringList{"EVENT_STARTDATE", "EVENT_ENDDATE"}
+                                                      : QStringList());
     }
 }
 

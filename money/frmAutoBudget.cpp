@@ -454,7 +454,11 @@ void frmAutoBudget::cmdSave_Click()
                 b.setValue("BUDGET_WHOPAYS", s.value("STDBUDGET_WHOPAYS"));
                 b.setValue("BUDGET_STDBUDGETID", id);
                 b.Update();
-                modSynchro::LogChange("BUDGET", b.value("BUDGET_ID").toLongLong(), modSynchro::Added);
+                // An amount typed or shared out is the user's; the standard
+                // item as offered outranks nothing the other copy holds.
+                const bool chosen = changed.contains(id) || amount.toDouble() != 0;
+                modSynchro::LogAdded("BUDGET", b.value("BUDGET_ID").toLongLong(),
+                                     chosen ? QStringList{"BUDGET_AMT"} : QStringList());
             }
         },
         window());

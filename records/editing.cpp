@@ -280,7 +280,9 @@ void RecordAsRead::takeBoxes()
 {
     shown_.clear();
     marked_.clear();
-    if (!boxes || !isRead())
+    // A record not yet stored takes its boxes too: what the user changed of
+    // them is what a shared addition versions.
+    if (!boxes)
         return;
     for (const ShownIn& s : boxes()) {
         QString state;

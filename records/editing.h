@@ -143,7 +143,8 @@ public:
     void takeBoxes();
     // A column changed by what no box shows (a picture chosen).
     void markChanged(const QString& column) { marked_ << column.toUpper(); }
-    // Whether the user changed a box of that column since takeBoxes.
+    // Whether the user changed a box of that column since takeBoxes (also
+    // of a record not yet stored).
     bool touched(const QString& column) const;
     // The columns the last save wrote.
     const QStringList& written() const { return written_; }

@@ -60,8 +60,10 @@ qint64 addLookupEntry(const LookupList& list, const QString& text)
     rs.setValue(QLatin1String(list.textColumn), text);
     const qint64 key = rs.value(QLatin1String(list.keyColumn)).toLongLong();
     // Both copies adding one text add one entry.
-    modSynchro::shareOrigin(QLatin1String(list.table), key, text);
-    modSynchro::LogChange(QLatin1String(list.table), key, modSynchro::Added);
+    if (modSynchro::shareOrigin(QLatin1String(list.table), key, text))
+        modSynchro::LogShared(QLatin1String(list.table), key, {QLatin1String(list.textColumn)});
+    else
+        modSynchro::LogChange(QLatin1String(list.table), key, modSynchro::Added);
     rs.Update();
     rs.Close();
     tx.commit();

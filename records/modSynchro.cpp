@@ -24,6 +24,7 @@ std::function<QDateTime()>& clock()
 QDateTime now() { return clock() ? clock()() : QDateTime::currentDateTimeUtc(); }
 
 constexpr const char* kVersionFormat = "yyyy-MM-dd HH:mm:ss.zzz";
+constexpr const char* kLastVersion = "9999-12-31 23:59:59.999";
 
 // What the grids store in place (cells, new rows) is logged as every other
 // change of a record, a cell as a change of its column; a table without a
@@ -41,7 +42,17 @@ const bool gGridsLogged = [] {
 
 void setClock(std::function<QDateTime()> c) { clock() = std::move(c); }
 
-QString versionOf(const QDateTime& moment) { return moment.toUTC().toString(kVersionFormat); }
+// A version keeps its form whatever a clock says: no later than the last
+// moment of year 9999, no earlier than the version of what has none.
+QString versionOf(const QDateTime& moment)
+{
+    const QDateTime utc = moment.toUTC();
+    if (!utc.isValid() || utc.date().year() > 9999)
+        return kLastVersion;
+    if (utc.date().year() < 1900)
+        return QStringLiteral("1900-01-01 00:00:00.001");
+    return utc.toString(kVersionFormat);
+}
 
 QString presentVersion() { return versionOf(now()); }
 
@@ -52,7 +63,7 @@ qint64 currentEpoch(ado::Connection& conn)
     return conn.scalar("SELECT coalesce(max(REPLICA_SEQ), 0) + 1 FROM SYNCHRO_REPLICA").toLongLong();
 }
 
-void shareOrigin(const QString& table, qint64 key, const QString& text)
+bool shareOrigin(const QString& table, qint64 key, const QString& text)
 {
     const QByteArray digest = QCryptographicHash::hash(
         (table.toUpper() + u'\n' + text.normalized(QString::NormalizationForm_C).toCaseFolded()).toUtf8(),
@@ -62,10 +73,11 @@ void shareOrigin(const QString& table, qint64 key, const QString& text)
     // Never an origin of the template's range, which are keys.
     if (origin >= 0 && origin < ado::Connection::kKeyRange)
         origin += ado::Connection::kKeyRange;
-    modQVDatabase::gConn.Execute("INSERT OR IGNORE INTO SYNCHRO_ORIGIN (ORIGIN_TABLE, ORIGIN_RECORDID, ORIGIN_MARK) "
-                                 "SELECT ?1, ?2, ?3 WHERE NOT EXISTS (SELECT 1 FROM SYNCHRO_ORIGIN WHERE ORIGIN_TABLE "
-                                 "= ?1 AND ORIGIN_MARK = ?3)",
-                                 {table, key, origin});
+    return modQVDatabase::gConn.Execute("INSERT OR IGNORE INTO SYNCHRO_ORIGIN (ORIGIN_TABLE, ORIGIN_RECORDID, "
+                                        "ORIGIN_MARK) SELECT ?1, ?2, ?3 WHERE NOT EXISTS (SELECT 1 FROM SYNCHRO_ORIGIN "
+                                        "WHERE ORIGIN_TABLE = ?1 AND ORIGIN_MARK = ?3)",
+                                        {table, key, origin})
+           > 0;
 }
 
 namespace {
@@ -81,6 +93,7 @@ QString versionAfter(const QString& latest, const QString& present)
     QDateTime t = QDateTime::fromString(latest, kVersionFormat);
     t.setTimeSpec(Qt::UTC);
     return t.isValid() ? versionOf(t.addMSecs(1)) : present;
+    // (At the last moment there is no later one: the copies' numbers decide.)
 }
 
 QString jsonTexts(const QStringList& texts)
@@ -107,9 +120,9 @@ QStringList schemaNames(ado::Connection& conn, const QString& table, const QStri
 
 // The log and version rows of records of one table changed at one moment,
 // a few statements for any number of records: the keys go in as one JSON
-// array.
+// array. A shared addition (see LogShared) versions only the columns named.
 void writeLog(ado::Connection& conn, const QString& table, const QList<qint64>& keys, short action,
-              const QStringList& columns)
+              const QStringList& columns, bool shared = false)
 {
     QList<qint64> unique = keys;
     std::sort(unique.begin(), unique.end());
@@ -144,7 +157,20 @@ void writeLog(ado::Connection& conn, const QString& table, const QList<qint64>& 
                      {table, list, present},
                      [&](const ado::Row& r) { behind.append({r.integer(0), r.text(1)}); });
 
-    const bool whole = action != Changed || columns.isEmpty();
+    if (shared) {
+        // Its version whole outranks no column the other copy set: what
+        // its maker left as offered gives way to any change, and between
+        // two copies' offers the higher number decides, in both alike.
+        conn.Execute("INSERT INTO SYNCHRO_FIELD (FIELD_TABLE, FIELD_RECORDID, FIELD_COLUMN, FIELD_STAMP, FIELD_COPY, "
+                     "FIELD_SEQ, FIELD_FROMSEQ, FIELD_DELETED) SELECT ?1, k.value, '', ?3, ?4, ?5, NULL, 0 FROM "
+                     "json_each(?2) AS k WHERE true ON CONFLICT (FIELD_TABLE, FIELD_RECORDID, FIELD_COLUMN) DO UPDATE "
+                     "SET FIELD_STAMP = excluded.FIELD_STAMP, FIELD_COPY = excluded.FIELD_COPY, FIELD_SEQ = "
+                     "excluded.FIELD_SEQ, FIELD_FROMSEQ = NULL, FIELD_DELETED = 0",
+                     {table, list, QString(kNoVersion), copy, epoch});
+        if (columns.isEmpty())
+            return;
+    }
+    const bool whole = !shared && (action != Changed || columns.isEmpty());
     const QStringList named = whole ? QStringList{QString()} : schemaNames(conn, table, columns);
     // A change of the record whole, or its deletion, supersedes what was
     // kept of its columns.
@@ -191,6 +217,28 @@ void LogChanges(ado::Connection& conn, const QString& table, const QList<qint64>
         return;
     ado::Transaction tx(conn);
     writeLog(conn, table, keys, action, columns);
+    tx.commit();
+}
+
+void LogAdded(const QString& table, qint64 key, const QStringList& onPurpose)
+{
+    if (key >= 1 && key < ado::Connection::kKeyRange)
+        LogShared(table, key, onPurpose);
+    else
+        LogChange(table, key, Added);
+}
+
+void LogShared(const QString& table, qint64 key, const QStringList& columns)
+{
+    LogShared(modQVDatabase::gConn, table, {key}, columns);
+}
+
+void LogShared(ado::Connection& conn, const QString& table, const QList<qint64>& keys, const QStringList& columns)
+{
+    if (keys.isEmpty())
+        return;
+    ado::Transaction tx(conn);
+    writeLog(conn, table, keys, Added, columns, true);
     tx.commit();
 }
 

@@ -39,10 +39,28 @@ void LogChanges(const QString& table, const QList<qint64>& keys, short action, c
 void LogChanges(ado::Connection& conn, const QString& table, const QList<qint64>& keys, short action,
                 const QStringList& columns = {});
 
+// A record both copies may make (the wedding, what the wizards make of
+// standard entries under keys every copy shares, a lookup entry of one
+// text) is logged as added with versions of the columns its maker set on
+// purpose only (a box typed, ticked or chosen; a value derived from what
+// the user gave): what it left as offered carries none, so the other
+// copy's work on that record stays, column by column.
+void LogShared(const QString& table, qint64 key, const QStringList& columns);
+void LogShared(ado::Connection& conn, const QString& table, const QList<qint64>& keys, const QStringList& columns);
+
+// A record added under a key the caller chose: one of the template's range
+// (editing::sharedKey) is one every copy may make, logged by LogShared;
+// any other is logged as added whole.
+void LogAdded(const QString& table, qint64 key, const QStringList& onPurpose);
+
+// The version of the record whole of what no copy changed on purpose.
+inline constexpr const char* kNoVersion = "1900-01-01 00:00:00.000";
+
 // A lookup entry that every copy adding the same text adds as one record:
 // gives the new entry the origin of its text, unless this copy holds that
-// origin already (then its first log row draws one). Before LogChange.
-void shareOrigin(const QString& table, qint64 key, const QString& text);
+// origin already (then its first log row draws one). Before logging it;
+// true when it took the text's origin (then LogShared).
+bool shareOrigin(const QString& table, qint64 key, const QString& text);
 
 // The version text of a moment, and of the present one.
 QString versionOf(const QDateTime& moment);

@@ -4,6 +4,7 @@
 // progress, and what an inspected replica holds. Private to
 // records/synchro*.cpp; records/synchro.h is the exchange's interface.
 
+#include "records/modSynchro.h"
 #include "records/synchro.h"
 
 #include <QDir>
@@ -43,7 +44,7 @@ inline QString rep(const QString& table) { return QString("%1.%2").arg(kRep, quo
 inline QString mainTable(const QString& table) { return "main." + quoted(table); }
 
 // The version a record gets that has none of its whole.
-inline const QString kNoVersion = QStringLiteral("1900-01-01 00:00:00.000");
+inline const QString kNoVersion = QString::fromLatin1(modSynchro::kNoVersion);
 
 struct Column {
     QString name;

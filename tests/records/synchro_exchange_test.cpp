@@ -462,6 +462,26 @@ TEST_F(Exchange, AFileWithoutVersionsGainsThemFromItsLogWhenOpened)
     EXPECT_GE(db().copyNumber(), 1);
 }
 
+// Two copies of one wedding of an earlier build, each opened by this one:
+// a value only one of them changed is not counted as changed in both.
+TEST_F(Exchange, CopiesOfAnEarlierFileCountOnlyWhatBothChanged)
+{
+    for (Copy* c : {&A, &B}) {
+        db().Close();
+        QFile::remove(c->working());
+        ASSERT_TRUE(QFile::copy(sourcePath("tests/data/earlier/no-marks/qvnt03.qvd"), c->working()));
+        QFile::setPermissions(c->working(), QFile::ReadOwner | QFile::WriteOwner);
+    }
+    use(B);
+    setColumn("GUEST", 734512906000001, "GUEST_CITY", "Portland");
+    use(A);
+    setColumn("GUEST", 734512906000002, "GUEST_CITY", "Bend");
+    run({"A > 1", "B < 1", "B > 2", "A < 2"});
+    EXPECT_FALSE(said.join('\n').contains("changed in both")) << said.join("\n---\n").toStdString();
+    EXPECT_EQ(rows("SELECT GUEST_CITY FROM GUEST WHERE GUEST_ID IN (734512906000001, 734512906000002) ORDER BY 1"),
+              "3:Bend\n3:Portland\n");
+}
+
 TEST_F(Exchange, CopyNumbersComeFromTheWholeRangeAndTheirKeysTravelWhole)
 {
     QSet<int> drawn;

@@ -7,11 +7,17 @@
 #include "support/twocopies.h"
 
 #include "events/frmWizAddTask.h"
+#include "events/frmWizard.h"
 #include "guests/frmGuestDetail.h"
+#include "platform/ui/boxes.h"
+#include "support/userinput.h"
 #include "money/frmAutoBudget.h"
 #include "records/lookuplists.h"
 
 #include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -37,13 +43,36 @@ protected:
         QTest::mouseClick(f.cmdTasks, Qt::LeftButton);
         ui::FormBase::unloadAll();
     }
-    // Save Budget pressed in the Budget Wizard of the copy in use.
-    void budgetWizard()
+    // Save Budget pressed in the Budget Wizard of the copy in use, after
+    // the first item's amount typed when one is given.
+    void budgetWizard(const QString& firstAmount = QString())
     {
         frmAutoBudget& f = frmAutoBudget::instance();
         f.Show(ui::vbModeless);
         ASSERT_TRUE(showActive(f.window()));
+        if (!firstAmount.isEmpty())
+            enter(f.Combo1[0], Into::SelectAll, firstAmount);
         messages.msgs->answers = {ui::vbOK};
+        QTest::mouseClick(f.cmdSave, Qt::LeftButton);
+        ui::FormBase::unloadAll();
+    }
+    // The Planning Wizard at a first start: boxes typed (by their index),
+    // events ticked, and dates typed for them (none: as offered), then Save.
+    void planningWizard(const QList<std::pair<int, QString>>& boxes, const QList<std::pair<int, QString>>& events)
+    {
+        frmWizard& f = frmWizard::instance();
+        f.Show(ui::vbModeless);
+        ASSERT_TRUE(showActive(f.window()));
+        for (const auto& [box, text] : boxes) {
+            f.TabStrip1->setCurrentIndex(box >= 14 && box <= 23 ? 1 : box >= 2 && box <= 5 ? 2 : 0);
+            enter(f.txtName[box], Into::ClickEnd, text);
+        }
+        f.TabStrip1->setCurrentIndex(3);
+        for (const auto& [event, date] : events) {
+            QTest::mouseClick(f.chkPlan[event], Qt::LeftButton, {}, QPoint(8, f.chkPlan[event]->height() / 2));
+            if (!date.isEmpty())
+                enter(f.DTPicker1[event], Into::ClickMiddle, date);
+        }
         QTest::mouseClick(f.cmdSave, Qt::LeftButton);
         ui::FormBase::unloadAll();
     }
@@ -134,6 +163,47 @@ TEST_F(SharedWork, WhatTheWizardsMakeInBothCopiesIsThereOnce)
     EXPECT_EQ(onBoth("SELECT sum(BUDGET_AMT) FROM BUDGET"), total);
     EXPECT_EQ(onBoth("SELECT count(*) - count(DISTINCT TASK_STDID) FROM TASKS"), "1:0\n");
     EXPECT_EQ(onBoth("SELECT count(*) FROM GUESTTYPE WHERE GUESTTYPE_TEXT = 'Vegan table'"), "1:1\n");
+}
+
+}  // namespace
+
+namespace {
+
+// A couple's first start in two copies, each with its own typing: all of A's
+// stays, a box both typed keeps the later typing, and each copy counts only
+// that box as changed in both.
+TEST_F(SharedWork, WizardsRunInBothCopiesKeepWhatEachPartnerTyped)
+{
+    const QString wedding = "SELECT BRIDE_FNAME, BRIDE_LNAME, BRIDE_CITY, BRIDE_EMAIL, GROOM_FNAME, PLAN_CEREMONY, "
+                            "PLAN_RECEPTION, PLAN_REHEARSAL, DATE_CEREMONY, DATE_REHEARSAL FROM OUR_WEDDING";
+    const QString events = "SELECT EVENT_NAME, EVENT_STARTDATE FROM EVENT ORDER BY 1";
+    for (const bool aFirst : {true, false}) {
+        SCOPED_TRACE(aFirst);
+        make(A, 17);
+        make(B, 42);
+        use(A);
+        planningWizard({{6, "Anna"}, {0, "Kowalska"}, {8, "Kraków"}, {13, "anna@example.pl"}, {17, "Jan"}},
+                       {{0, "6/5/2027"}, {1, "6/5/2027"}, {3, "6/4/2027"}});
+        taskWizard(QDate(2027, 6, 5), {ui::vbOK, ui::vbYes});
+        db().forEachRow("SELECT TASK_ID FROM TASKS ORDER BY TASK_ID LIMIT 3", {},
+                        [&](const ado::Row& r) { setColumn("TASKS", r.integer(0), "TASK_COMPLETE", 1); });
+        budgetWizard();
+        budgetWizard("1234");
+        use(B);
+        planningWizard({{6, "Ania"}}, {{0, QString()}});
+        taskWizard(QDate(2027, 6, 5), {ui::vbOK, ui::vbYes});
+        budgetWizard();
+        exchange(aFirst);
+        EXPECT_EQ(onBoth(wedding), "3:Ania|3:Kowalska|3:Kraków|3:anna@example.pl|3:Jan|1:1|1:1|1:1|"
+                                   "3:2027-06-05 00:00:00|3:2027-06-04 00:00:00\n");
+        EXPECT_EQ(onBoth(events), "3:Ceremony|3:2027-06-05 12:00:00\n3:Reception|3:2027-06-05 12:00:00\n"
+                                  "3:Rehearsal Dinner|3:2027-06-04 12:00:00\n");
+        EXPECT_EQ(onBoth("SELECT count(*), sum(TASK_COMPLETE) FROM TASKS"), "1:60|1:3\n");
+        EXPECT_EQ(onBoth("SELECT BUDGET_AMT FROM BUDGET WHERE BUDGET_NAME = 'Wedding Gown'"), "1:1234\n");
+        EXPECT_EQ(said.count("1 value changed in both copies"), 2) << said.toStdString();
+        EXPECT_EQ(said.count("gave way to the other copy's later ones in the wedding's details."), 1)
+            << said.toStdString();
+    }
 }
 
 }  // namespace
