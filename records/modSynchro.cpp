@@ -21,7 +21,14 @@ std::function<QDateTime()>& clock()
     return c;
 }
 
-QDateTime now() { return clock() ? clock()() : QDateTime::currentDateTimeUtc(); }
+// A clock past the year 9999 reads the start of its last day: a change
+// that must come after the latest version still finds a later millisecond.
+QDateTime now()
+{
+    const QDateTime t = clock() ? clock()() : QDateTime::currentDateTimeUtc();
+    const QDateTime last(QDate(9999, 12, 31), QTime(0, 0), Qt::UTC);
+    return t.isValid() && t < last ? t : last;
+}
 
 constexpr const char* kVersionFormat = "yyyy-MM-dd HH:mm:ss.zzz";
 constexpr const char* kLastVersion = "9999-12-31 23:59:59.999";
@@ -130,7 +137,11 @@ void writeLog(ado::Connection& conn, const QString& table, const QList<qint64>& 
     const QString list = ado::jsonKeys(unique);
 
     const QDateTime moment = now();
-    const QString logged = ado::convert::isoDateTime(ado::convert::wallClock(moment.toLocalTime()));
+    // The log's local time stays a date a column holds, whatever the clock says.
+    const QDateTime local = moment.toLocalTime();
+    const QString logged = ado::convert::isoDateTime(ado::convert::wallClock(
+        local.date().year() > 9999 ? QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59))
+        : local.date().year() < 1900 ? QDateTime(QDate(1900, 1, 1), QTime(0, 0)) : local));
     // A record's origin is drawn with its first log row; one of the
     // template's range is its key, in every copy alike.
     conn.Execute(QString("INSERT OR IGNORE INTO SYNCHRO_ORIGIN (ORIGIN_TABLE, ORIGIN_RECORDID, ORIGIN_MARK) "

@@ -92,6 +92,7 @@ struct Merged {
     QString partnerMoved;          // where the other copy is now, when the user said it moved
     int renumberedTo = 0;  // this copy's new number, when it shared the other's
     bool earlierBuild = false;  // a replica of an earlier build, merged whole
+    qint64 clockAhead = 0;      // seconds the other computer's clock was ahead of this one's, when far ahead
     QString notKept;            // why the copy from before the merge was not kept, and where
 };
 

@@ -233,11 +233,15 @@ void identify(ado::Connection& conn, Plan& p, const Question& ask)
     // mark came: no replica that came late can have.
     bool newer = knownOfUs > 0 && ours.seqAt(knownOfUs) >= partner.takenAt;
     p.owedPlace = from;
-    if (!(p.place == from)) {
-        // From another place: the wedding moved and went back, or a third
-        // copy. Only the user can tell; a place refused before is refused.
+    // From another place than the line it goes on from, or newer than the
+    // partner's line and from another place than that: the wedding moved
+    // and went back, or a third copy goes on. Only the user can tell; a
+    // place refused before is refused.
+    if (!(p.place == from) || (newer && !(p.place == partner.place()))) {
         if (refused.places.contains(p.place))
             refuseThirdCopy(p.place, partner.place(), false);
+        if (p.place == from)
+            from = partner.place();
         const QString question =
             QString("This replica comes from the other copy of the wedding, prepared on %1.  Until now its replicas "
                     "came from %2, and this one does not carry all that those carried: the wedding was moved there "

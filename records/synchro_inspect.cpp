@@ -5,7 +5,9 @@
 
 #include "records/cascade.h"
 #include "records/modQVDatabase.h"
+#include "records/modSynchro.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -392,6 +394,37 @@ void checkVersionValues(sqlite3* db, const Plan& p)
     checkRows(db, p.versions, "Versions", checks, "VERSION_RECORDID");
 }
 
+// How far two computers' clocks are taken to be apart at most: a clock set
+// a few years wrong and set right again is one a user may have had.
+constexpr int kClocksApartYears = 10;
+
+// A version no clock of the two copies can have given (later, by more than
+// clocks are apart, than this computer's clock, the moment the replica was
+// prepared and every version this copy holds) is damage: taken, it would
+// win every later change of its value for good.
+void checkMoments(sqlite3* db, const Plan& p)
+{
+    Statement newest(db, QString("SELECT max(VERSION_STAMP) FROM %1").arg(p.versions));
+    const QString received = newest.step() ? newest.text(0) : QString();
+    const auto limitAfter = [](const QString& version) {
+        QDateTime t = QDateTime::fromString(version, "yyyy-MM-dd HH:mm:ss.zzz");
+        t.setTimeSpec(Qt::UTC);
+        return t.isValid() ? modSynchro::versionOf(t.addYears(kClocksApartYears)) : QString();
+    };
+    QString latest = std::max(modSynchro::presentVersion(), p.line.last);
+    if (received.isEmpty() || received <= limitAfter(latest))
+        return;
+    Statement held(db, "SELECT max(FIELD_STAMP) FROM main.SYNCHRO_FIELD");
+    if (held.step())
+        latest = std::max(latest, held.text(0));
+    if (received <= limitAfter(latest))
+        return;
+    throw Failure(QString("The replica cannot be merged: it holds a change dated %1, which neither computer's clock can "
+                          "have given (this computer's clock says %2, and the replica says it was prepared on %3), so "
+                          "the replica is damaged.  Nothing was changed.")
+                      .arg(received.left(10), modSynchro::presentVersion().left(10), p.line.last.left(10)));
+}
+
 // A replica of an earlier build: whole records, origins where it gives
 // them (else the key, which both copies shared then), and its line when it
 // has one, only to tell this copy's own replicas.
@@ -562,6 +595,7 @@ Plan inspect(ado::Connection& conn, const QString& replicaPath)
                 disagrees("it does not say where it was prepared");
             p.place = {s.text(0), s.text(1)};
         }
+        checkMoments(db, p);
     } catch (const ado::Error&) {
         throw Failure(notReplica);
     }

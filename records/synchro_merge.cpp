@@ -19,6 +19,9 @@ namespace synchro::detail {
 
 namespace {
 
+// How far ahead the other computer's clock is told of.
+constexpr qint64 kClockWarning = 3600;
+
 // A version as the merge compares them.
 struct Version {
     QString stamp;
@@ -845,6 +848,18 @@ Merged Synchronize(ado::Connection& conn, const QString& replicaPath, const Prog
     Merged m;
     m.received = int(plan.received);
     m.earlierBuild = plan.earlierBuild;
+    // A replica prepared well in this computer's future tells of a clock
+    // that is wrong on one of them: changes made there count as later.
+    {
+        const auto moment = [](const QString& version) {
+            QDateTime t = QDateTime::fromString(version, "yyyy-MM-dd HH:mm:ss.zzz");
+            t.setTimeSpec(Qt::UTC);
+            return t;
+        };
+        const QDateTime prepared = moment(plan.line.last), now = moment(modSynchro::presentVersion());
+        if (prepared.isValid() && now.isValid() && now.secsTo(prepared) >= kClockWarning)
+            m.clockAhead = now.secsTo(prepared);
+    }
     QStringList pictures;
     try {
         ado::Transaction tr(conn);
@@ -995,6 +1010,14 @@ QString mergeSummary(const Merged& m)
                                        "takes back to it %1 records and deletions it may have lost.")
                                : QString("The other copy's file went back to an older one; it lost nothing this copy "
                                          "holds."));
+    if (m.clockAhead > 0) {
+        const qint64 days = m.clockAhead / 86400, hours = m.clockAhead / 3600;
+        const QString by = days >= 2 ? QString("%1 days").arg(days)
+                                     : hours == 1 ? QString("1 hour") : QString("%1 hours").arg(hours);
+        parts << QString("The other computer's clock was %1 ahead of this one's when it prepared the replica, so the "
+                         "changes made there count as made that much later.  Please set the wrong clock right.")
+                     .arg(by);
+    }
     if (m.renumberedTo > 0)
         parts << QString("This copy of the database now has the copy number %1, as the other copy had the same one.")
                      .arg(m.renumberedTo);

@@ -406,6 +406,8 @@ TEST_F(TwoCopies, TamperedLinesOriginsAndKeysAreRefusedOrHarmless)
         {"a partner's replica altered", {"UPDATE PartnerReplicas SET REPLICA_MARK = REPLICA_MARK + 1"}},
         {"the partner's replicas removed", {"DELETE FROM PartnerReplicas"}},
         {"its own replicas altered", {"UPDATE Replicas SET REPLICA_MARK = REPLICA_MARK + 1"}},
+        {"a version of the year 9999", {"UPDATE Versions SET VERSION_STAMP = '9999-12-31 23:59:59.999' WHERE "
+                                         "VERSION_COLUMN = 'GUEST_PARTYNAME'"}},
         {"this copy's line said refused",
          {"INSERT INTO Branches SELECT REPLICA_MARK, 1 FROM PartnerReplicas"}},
     };
