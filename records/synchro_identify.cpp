@@ -254,6 +254,9 @@ void identify(ado::Connection& conn, Plan& p, const Question& ask)
             refuseThirdCopy(p.place, partner.place(), true);
         }
         p.moved = true;
+        // Taken for the partner's line at the user's word; what it says of
+        // this copy is believed once a replica of it shows it newer.
+        p.believed = newer;
         newer = true;
     }
     if (!newer) {

@@ -181,10 +181,13 @@ struct Plan {
     qint64 epoch = 0;           // this copy's present epoch
     qint64 acked = 0;           // this copy's epoch the sender merged whole
     qint64 heldOfSender = 0;    // the sender's epoch this copy merged whole
-    // The sender's present line: what it says of this copy is believed.
+    bool believed = true;       // what it says it merged of this copy (when current)
+    // The sender's present line: what it says of this copy is believed
+    // where it is known to be newer than any replica this copy took before.
     bool current() const
     {
-        return taken == LineTaken::NewPartner || taken == LineTaken::GoingOn || taken == LineTaken::Switched;
+        return believed &&
+               (taken == LineTaken::NewPartner || taken == LineTaken::GoingOn || taken == LineTaken::Switched);
     }
 };
 
