@@ -468,7 +468,9 @@ TEST_F(ImportWindow, ReadsEachGuestFileInItsCharacterSet)
 // A guest file in every set the list offers (one record alone among them)
 // is proposed in the set the detector names, or where it names a wrong one
 // the user picks the file's own; either way every name is stored as iconv
-// reads the file.
+// reads the file. Short Western files the detector alone takes for IBM 852
+// ("┼sa"), South European ("Ċberg") or Central European Mac ("¶imon") are
+// proposed in a set that reads their names as letters.
 TEST_F(ImportWindow, StoresAGuestFileOfEverySetOfferedAsWritten)
 {
     const struct {
@@ -478,7 +480,11 @@ TEST_F(ImportWindow, StoresAGuestFileOfEverySetOfferedAsWritten)
         const char* chosen;  // the file's own set, where the proposal is another
     } cases[] = {
         {"windows-1252.csv", "WINDOWS-1252", "Western (Windows-1252)", nullptr},
+        {"latin1-western.csv", "ISO-8859-1", "Western (Windows-1252)", nullptr},
+        {"latin1-nordic-german.csv", "ISO-8859-1", "Western (Windows-1252)", nullptr},
+        {"windows-1252-western.csv", "WINDOWS-1252", "Western (Windows-1252)", nullptr},
         {"iso-8859-15.csv", "ISO-8859-15", "Latin-9 (ISO-8859-15)", nullptr},
+        {"iso-8859-15-short.csv", "ISO-8859-15", "Latin-9 (ISO-8859-15)", nullptr},
         {"mac-roman.csv", "MACINTOSH", "Mac Roman", nullptr},
         {"iso-8859-10.csv", "ISO-8859-10", "Western (Windows-1252)", "Nordic (ISO-8859-10)"},
         {"iso-8859-3.csv", "ISO-8859-3", "South European (ISO-8859-3)", nullptr},
