@@ -956,11 +956,19 @@ void Table::measure()
 
 Record Table::line(int i) const
 {
+    return i >= 0 && i < lineCount() ? split(first_ + i) : Record();
+}
+
+Record Table::leadingLine(int i) const
+{
+    return i >= 0 && i < first_ ? split(i) : Record();
+}
+
+Record Table::split(qsizetype index) const
+{
     Record r;
-    if (i < 0 || i >= lineCount())
-        return r;
     r.reserve(width_);
-    scanLine(bytes_, lines_[first_ + i].start, separator_, [&](QByteArrayView field) { r << decodeField(field); });
+    scanLine(bytes_, lines_[index].start, separator_, [&](QByteArrayView field) { r << decodeField(field); });
     while (r.size() < width_)
         r << QString();
     return r;
@@ -1042,6 +1050,12 @@ Table Table::read(const QString& path, const Progress& progress)
     Table t;
     QFile f(path);
     const QFileInfo info(path);
+    // Said as what it is: a pipe or a device would not even end.
+    if (const QString what = path.isEmpty() ? QString() : files::notAFile(path); !what.isEmpty()) {
+        t.status_ = Status::NotAFile;
+        t.error_ = what;
+        return t;
+    }
     if (path.isEmpty() || !info.isFile()) {
         t.error_ = QStringLiteral("The file does not exist.");
         return t;
