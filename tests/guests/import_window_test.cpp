@@ -237,15 +237,8 @@ TEST_F(ImportWindow, RefusedOrStoppedFilesLeaveNothingOnScreenOrStored)
 {
     const QString good = writeFile("guests.csv", kWithHeader);
     const QString kSelectCsv = "Select a guest file saved as comma-separated values.";
-    const auto makeFolder = [&] {
-        QDir(files.path()).mkdir("folder.csv");
-        return files.filePath("folder.csv");
-    };
-    const auto makePipe = [&] {
-        const QString path = files.filePath("pipe.csv");
-        EXPECT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-        return path;
-    };
+    ASSERT_TRUE(QDir(files.path()).mkdir("folder.csv"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(files.filePath("pipe.csv")).constData(), 0600), 0);
     QFile big(files.filePath("big.csv"));
     ASSERT_TRUE(big.open(QIODevice::WriteOnly) && big.resize(csv::kMaxFileBytes + 1));
     big.close();
@@ -258,10 +251,11 @@ TEST_F(ImportWindow, RefusedOrStoppedFilesLeaveNothingOnScreenOrStored)
          "Please edit the file name to have no spaces before importing it."},
         {"cancelled while read", writeFile("other.csv", kWithHeader), QString()},
         {"too large", big.fileName(), "The file big.csv is larger than 64 MB and cannot be imported."},
-        // An export edited by hand: a value given an opening quote only.
-        {"a folder", makeFolder(), "folder.csv cannot be imported: it is a folder.  " + kSelectCsv},
-        {"a named pipe", makePipe(), "pipe.csv cannot be imported: it is a named pipe, not a file.  " + kSelectCsv},
+        {"a folder", files.filePath("folder.csv"), "folder.csv cannot be imported: it is a folder.  " + kSelectCsv},
+        {"a named pipe", files.filePath("pipe.csv"),
+         "pipe.csv cannot be imported: it is a named pipe, not a file.  " + kSelectCsv},
         {"a device", "/dev/null", "null cannot be imported: it is a device, not a file.  " + kSelectCsv},
+        // An export edited by hand: a value given an opening quote only.
         {"a quote never closed",
          writeFile("edited.csv", "Party Name,First Name,Last Name\r\nLee,Mia,Lee\r\n\"Kim,Yu,Kim\r\nIto,Ken,Ito\r\n"
                                  "Ono,\"Aki\",Ono\r\n"),
@@ -446,6 +440,9 @@ TEST_F(ImportWindow, ReadsGuestFilesAsTheyComeFromOtherPrograms)
 // one record.
 TEST_F(ImportWindow, EveryLineIsShownAndStoredAsTheHeaderIsAnswered)
 {
+    const QStringList fourLinks = {"Jones>Last Name", "Bob>First Name", "Paris>City"};
+    const QStringList four = {"Bob Jones|Bob|Jones|Paris", "Ann Brown|Ann|Brown|London", "Tom Green|Tom|Green|Leeds",
+                              "Smith||Smith|"};
     const struct {
         const char* file;
         bool noFirst;        // "No" chosen before the file
@@ -456,12 +453,9 @@ TEST_F(ImportWindow, EveryLineIsShownAndStoredAsTheHeaderIsAnswered)
         QStringList links;
         QStringList people;  // "party|first|last|city", in the order stored
     } cases[] = {
-        {"one-value-first-line.csv", false, {ui::vbYes}, {kNoHeaderQ}, "Record Count: 1 of 4", "1|Smith",
-         {"Jones>Last Name", "Bob>First Name", "Paris>City"},
-         {"Bob Jones|Bob|Jones|Paris", "Ann Brown|Ann|Brown|London", "Tom Green|Tom|Green|Leeds", "Smith||Smith|"}},
-        {"one-value-first-line.csv", true, {}, {}, "Record Count: 1 of 4", "1|Smith",
-         {"Jones>Last Name", "Bob>First Name", "Paris>City"},
-         {"Bob Jones|Bob|Jones|Paris", "Ann Brown|Ann|Brown|London", "Tom Green|Tom|Green|Leeds", "Smith||Smith|"}},
+        // As proposed (without a header), and with "No" chosen first.
+        {"one-value-first-line.csv", false, {ui::vbYes}, {kNoHeaderQ}, "Record Count: 1 of 4", "1|Smith", fourLinks, four},
+        {"one-value-first-line.csv", true, {}, {}, "Record Count: 1 of 4", "1|Smith", fourLinks, four},
         {"one-line.csv", true, {}, {}, "Record Count: 1 of 1", "1|Ana", {"Ana>First Name", "Lima>Last Name", "Porto>City"},
          {"Ana Lima|Ana|Lima|Porto"}},
         {"title-line.csv", false, {}, {}, "Record Count: 1 of 3", "Title|Wedding guest list 2027", {"Party Name"},
