@@ -862,9 +862,14 @@ int detect(QByteArrayView s, const Utf8Walk& utf8)
         if (lines < 2)
             candidates << other;
     candidates << Cp1252;
-    for (const int other : std::as_const(candidates))
-        if (other != set && oneByteSet(other) && oddCharacters(sample, other) == 0)
+    QList<int> tried{set};
+    for (const int other : std::as_const(candidates)) {
+        if (tried.contains(other) || !oneByteSet(other))
+            continue;
+        tried << other;
+        if (oddCharacters(sample, other) == 0)
             return other;
+    }
     return set;
 }
 
