@@ -44,7 +44,8 @@ int entryData(const QListWidgetItem* item) { return item->data(Qt::UserRole).toI
 
 // The records shown before linking, as they will be stored: the first five,
 // then every one whose letters the character set decides (a byte beyond
-// plain ASCII), wherever it stands; each read from the file when shown.
+// plain ASCII), wherever it stands; each read from the file when shown. A
+// title above the header stands above them, marked as such.
 class frmImportData::PreviewModel : public QAbstractTableModel {
 public:
     using QAbstractTableModel::QAbstractTableModel;
@@ -55,7 +56,10 @@ public:
         header_ = hasHeader;
         lines_.clear();
         if (source_ && source_->lineCount() > (header_ ? 1 : 0)) {
-            // Lines of the file, as Table::line counts them.
+            // Titles as -1, -2...; then lines of the file, as Table::line
+            // counts them.
+            for (int i = 0; i < source_->leadingLines(); ++i)
+                lines_ << -1 - i;
             const int first = header_ ? 1 : 0;
             constexpr int kFirst = 5;
             for (int i = first; i < std::min(source_->lineCount(), first + kFirst); ++i)
@@ -76,15 +80,19 @@ public:
     {
         if (role != Qt::DisplayRole || !index.isValid())
             return QVariant();
-        return guestimport::cleanText(source_->line(lines_[index.row()]).value(index.column()));
+        const int l = lines_[index.row()];
+        return guestimport::cleanText((l < 0 ? source_->leadingLine(-1 - l) : source_->line(l)).value(index.column()));
     }
     QVariant headerData(int section, Qt::Orientation o, int role) const override
     {
+        const bool title = o == Qt::Vertical && lines_.value(section) < 0;
+        if (title && role == Qt::ToolTipRole)
+            return QString("A title above the names of the columns: not imported while the file has a header.");
         if (role != Qt::DisplayRole)
             return QVariant();
         // Records numbered as the import counts them.
         if (o == Qt::Vertical)
-            return lines_.value(section) + (header_ ? 0 : 1);
+            return title ? QVariant(QString("Title")) : QVariant(lines_.value(section) + (header_ ? 0 : 1));
         return header_ ? guestimport::cleanText(source_->names().value(section), true) : QString::number(section + 1);
     }
 
@@ -208,6 +216,7 @@ void frmImportData::Form_Load()
     FileChosen = false;
     headerAsked_ = answeringHeader_ = false;
     CurRecord = 0;
+    titles_ = 0;
     chosenCharset_ = -1;
     dropSource();
     lastFile_.clear();
@@ -237,7 +246,16 @@ void frmImportData::dropSource()
 
 int frmImportData::sourceRecords() const
 {
-    return source_ ? source_->recordCount() : 0;
+    // Without a header the first line is a record too, in a file of one line
+    // as well.
+    return !source_ ? 0 : HasHeader ? source_->recordCount() : source_->lineCount();
+}
+
+int frmImportData::positions() const
+{
+    // Without a header the first line is imported last and not browsed,
+    // unless it is the only one.
+    return !source_ ? 0 : HasHeader || source_->recordCount() > 0 ? source_->recordCount() : source_->lineCount();
 }
 
 void frmImportData::Command1_Click()
@@ -269,7 +287,7 @@ void frmImportData::cmbCharset_Click()
         linked << entryData(lstLink->item(i));
     const guestimport::LinkMap kept = LinkMap;
     tellUnreadable(QFileInfo(lastFile_).fileName(), false);
-    if (sourceRecords() >= 1)
+    if (positions() >= 1)
         ShowSourceRecord(CurRecord);
     FillTargetList();
     for (int t : linked) {
@@ -328,6 +346,11 @@ void frmImportData::OpenSourceFile()
                    .arg(csv::kMaxFileBytes / (1024 * 1024)));
         return;
     }
+    if (t.status() == csv::Table::Status::NotAFile) {
+        refuse(QString("%1 cannot be imported: %2.  Select a guest file saved as comma-separated values.")
+                   .arg(fileName, t.error()));
+        return;
+    }
     if (t.status() == csv::Table::Status::OpenQuote) {
         refuse(QString("The file %1 cannot be imported: the double quote that opens on line %2 is never closed.  "
                        "Correct the file and select it again.")
@@ -338,8 +361,11 @@ void frmImportData::OpenSourceFile()
     // The set the user chose stands while the same file is read again.
     if (chosenCharset_ >= 0 && !t.charsetFixed())
         t.setCharset(chosenCharset_);
-    // A title a spreadsheet put above the header is neither names nor a record.
-    t.dropLeadingLines(guestimport::titleLines(t));
+    // A title a spreadsheet put above the header is neither names nor a
+    // record while the file has a header; without one every line is a record.
+    titles_ = guestimport::titleLines(t);
+    if (HasHeader)
+        t.dropLeadingLines(titles_);
     dropSource();
     source_ = std::move(t);
     showCharset();
@@ -395,7 +421,7 @@ void frmImportData::tellUnreadable(const QString& fileName, bool withMessage)
 
 void frmImportData::fillPreview()
 {
-    preview_->show(sourceRecords() >= 1 ? &*source_ : nullptr, HasHeader);
+    preview_->show(positions() >= 1 ? &*source_ : nullptr, HasHeader);
 }
 
 void frmImportData::askAboutHeader()
@@ -403,9 +429,9 @@ void frmImportData::askAboutHeader()
     // Judged on the first line, which is either the names or a record that
     // would be imported; once per reading, so a Yes that turns the option
     // and reads the file again is not asked the opposite.
-    if (headerAsked_ || sourceRecords() < 1)
+    if (headerAsked_ || positions() < 1)
         return;
-    const bool guess = guestimport::looksLikeHeader(*source_, 0);
+    const bool guess = titles_ > 0 || guestimport::looksLikeHeader(*source_, 0);
     if (guess == HasHeader)
         return;
     headerAsked_ = true;
@@ -437,7 +463,7 @@ void frmImportData::clearSource()
 
 void frmImportData::ShowSourceRecord(int& r)
 {
-    const int n = sourceRecords();
+    const int n = positions();
     if (n < 1) {
         lstSource->clear();
         Label2[2]->setText("Record Count: 0");
@@ -448,11 +474,11 @@ void frmImportData::ShowSourceRecord(int& r)
         r = 1;
     if (r < 1)
         r = n;
-    Label2[2]->setText(QString("Record Count: %1 of %2").arg(r).arg(HasHeader ? n : n + 1));
+    Label2[2]->setText(QString("Record Count: %1 of %2").arg(r).arg(sourceRecords()));
     lstSource->clear();
     lstLink->clear();
     const bool header = r == 1 && HasHeader;
-    const csv::Record shown = header ? source_->names() : source_->record(r - 1);
+    const csv::Record shown = header || source_->recordCount() == 0 ? source_->names() : source_->record(r - 1);
     SourceValues.clear();
     for (int k = 1; k <= shown.size(); ++k) {
         // Shown as it would be stored; an empty column name shows like an
@@ -482,7 +508,7 @@ void frmImportData::browse(int step)
 {
     ClearLinks();
     FillTargetList();
-    if (sourceRecords() >= 1) {
+    if (positions() >= 1) {
         CurRecord += step;
         ShowSourceRecord(CurRecord);
     }
@@ -555,7 +581,7 @@ void frmImportData::cmdImport_Click()
                    ui::vbOKOnly | ui::vbExclamation);
         return;
     }
-    const int records = sourceRecords() + (HasHeader ? 0 : 1);
+    const int records = sourceRecords();
     // Each record is a person, in a party of its name: a file larger than
     // the keys left would fail at its end, after the whole wait. Its
     // parties are counted only when the keys left could fall short.

@@ -83,7 +83,9 @@ private:
     // Drops the file read, first from the preview.
     void dropSource();
     void browse(int step);
+    // The records an import stores, and the positions browsed.
     int sourceRecords() const;
+    int positions() const;
     // The character set read, and the first records, shown; what of the
     // file that set has no letter for, told.
     void showCharset();
@@ -102,6 +104,8 @@ private:
     bool headerAsked_ = false;
     bool answeringHeader_ = false;
     int CurRecord = 0;
+    // Lines of one value above the header (a title) in the file read.
+    int titles_ = 0;
     // The character set the user chose for this file; -1 while the one
     // proposed stands.
     int chosenCharset_ = -1;

@@ -92,23 +92,62 @@ int valuesIn(const QStringList& line)
     return int(std::count_if(line.begin(), line.end(), [](const QString& v) { return !cleanText(v).isEmpty(); }));
 }
 
+// A column named as English address books name them ("First Name", "Home
+// Phone").
+bool namedInEnglish(const QStringList& line)
+{
+    return std::any_of(line.begin(), line.end(), [](const QString& s) {
+        const QString t = s.toLower();
+        return t.contains(QLatin1String(" name")) || t.contains(QLatin1String("phone"));
+    });
+}
+
+// Letters and digits by their kind, the rest as it stands: "SW1A 1AA" is
+// "AA9A 9AA".
+QString shapeOf(const QString& t)
+{
+    QString out = t;
+    for (QChar& c : out)
+        c = c.isDigit() ? QChar(u'9') : c.isUpper() ? QChar(u'A') : c.isLetter() ? QChar(u'a') : c;
+    return out;
+}
+
+// Whether a text of a line is a value, which no column is named for: an
+// e-mail; a number, date, time or phone number (digits and the signs
+// between them); a code of the shape of a value below it in its column (a
+// postal code "SW1A 1AA" above "EC1A 1BB", a date "12-Mar-2027"). A name
+// holding a digit ("Address 1", "Adresse 2") is none.
+bool isValue(const QString& t, int column, const QList<QStringList>& below)
+{
+    if (t.contains(u'@'))
+        return true;
+    if (std::none_of(t.begin(), t.end(), [](QChar c) { return c.isDigit(); }))
+        return false;
+    if (std::all_of(t.begin(), t.end(), [](QChar c) { return c.isDigit() || QStringView(u" .,:;-+/()'#").contains(c); }))
+        return true;
+    const QString shape = shapeOf(t);
+    return std::any_of(below.begin(), below.end(),
+                       [&](const QStringList& r) { return shapeOf(cleanText(r.value(column), true)) == shape; });
+}
+
 }  // namespace
 
 bool looksLikeHeader(const csv::Table& source, int line)
 {
     const QStringList names = source.line(line);
-    for (const QString& s : names) {
-        const QString t = s.toLower();
-        if (t.contains(QLatin1String(" name")) || t.contains(QLatin1String("phone")))
-            return true;
-    }
+    if (namedInEnglish(names))
+        return true;
     // Enough lines below to find a text that recurs, few enough to be quick.
     constexpr int kLinesBelow = 50;
     QList<QStringList> below;
     for (int i = line + 1; i < std::min(source.lineCount(), line + 1 + kLinesBelow); ++i)
         below << source.line(i);
-    // Names of columns stand above records.
+    // Names of columns stand above records, and name more than one column
+    // where the records have more than one value.
     if (below.isEmpty())
+        return false;
+    if (valuesIn(names) == 1
+        && std::any_of(below.begin(), below.end(), [](const QStringList& r) { return valuesIn(r) > 1; }))
         return false;
     bool any = false;
     for (int k = 0; k < names.size(); ++k) {
@@ -116,7 +155,7 @@ bool looksLikeHeader(const csv::Table& source, int line)
         if (t.isEmpty())
             continue;
         any = true;
-        if (t.contains(u'@') || std::any_of(t.begin(), t.end(), [](QChar c) { return c.isDigit(); }))
+        if (isValue(t, k, below))
             return false;
         for (const QStringList& r : below)
             if (cleanText(r.value(k), true).compare(t, Qt::CaseInsensitive) == 0)
@@ -128,13 +167,21 @@ bool looksLikeHeader(const csv::Table& source, int line)
 int titleLines(const csv::Table& source)
 {
     // A title block is short; a longer run of one-value lines is data. A
-    // header names more than one column.
+    // header names more than one column. On a header that names its columns
+    // in no English words, only a spreadsheet's title row, written as wide
+    // as the sheet ("Wedding guest list 2027,,"), is taken for a title: a
+    // record of one value above the records ("Smith") is not.
     constexpr int kMostTitleLines = 5;
+    bool asWide = true;
     for (int i = 0; i < std::min(kMostTitleLines, source.lineCount() - 1); ++i) {
         if (valuesIn(source.line(i)) > 1)
             return 0;
-        if (valuesIn(source.line(i + 1)) > 1 && looksLikeHeader(source, i + 1))
-            return i + 1;
+        const QStringList next = source.line(i + 1);
+        if (valuesIn(next) > 1 && looksLikeHeader(source, i + 1)) {
+            for (int k = 0; k <= i; ++k)
+                asWide = asWide && source.lineWidth(k) >= source.lineWidth(i + 1);
+            return namedInEnglish(next) || asWide ? i + 1 : 0;
+        }
     }
     return 0;
 }
@@ -194,12 +241,13 @@ QHash<QString, qint64> oldestParties(QHash<qint64, qint64>* folded = nullptr)
     return oldest;
 }
 
-// Every record of the source, the first line last when it is no header.
+// Every record of the source, the first line last when it is no header (a
+// file of one line too).
 void forEachRecord(const csv::Table& source, bool hasHeader, const std::function<void(const csv::Record&)>& f)
 {
     for (int i = 0; i < source.recordCount(); ++i)
         f(source.record(i));
-    if (!hasHeader && source.recordCount() > 0)
+    if (!hasHeader && source.lineCount() > 0)
         f(source.names());
 }
 

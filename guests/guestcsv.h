@@ -32,14 +32,17 @@ QString cleanText(const QString& value, bool oneLine = false);
 
 // Whether line `line` of the file looks like the names of columns, in any
 // language: one of them holds " name" or "phone", as "First Name" and "Home
-// Phone" do in most English address books; or none holds a digit or an
-// "@", and none of their texts recurs in its column in the lines below
-// ("Nome;Sobrenome;Cidade" above the records of a Portuguese spreadsheet).
+// Phone" do in most English address books; or none is a value (an e-mail,
+// a number, a date, a code shaped as those below it; "Address 1" is a
+// name), none of their texts recurs in its column in the lines below
+// ("Nome;Sobrenome;Cidade" above the records of a Portuguese spreadsheet),
+// and they name more than one column above records of more than one value.
 bool looksLikeHeader(const csv::Table& source, int line);
 
 // The lines above the header of a file that a spreadsheet gave a title
 // ("Wedding guest list 2027,,"): lines of at most one value, followed by one
 // that looks like a header. 0 when the first line is not such a title.
+// They are no record while the file has a header, and records without one.
 int titleLines(const csv::Table& source);
 
 // For guest field i (1 to 12), the 1-based source column linked to it; 0

@@ -22,9 +22,12 @@ const char* const kPictureMissing =
     "There was a problem finding the image file for the gift.  Please re-set the image file.";
 const char* const kPictureUnreadable = "The picture in this file could not be read.  Please choose another file.";
 
-// Why a picture file is not shown: too large, or not readable (`otherwise`).
-QString unshown(const ui::PictureBox::Reading& r, const char* otherwise)
+// Why a picture file is not shown: no file at all, too large, or not
+// readable (`otherwise`).
+QString unshown(const ui::PictureBox::Reading& r, const QString& file, const char* otherwise)
 {
+    if (!r.notAFile.isEmpty())
+        return QString("%1 cannot be shown: %2.  Please choose another file.").arg(QFileInfo(file).fileName(), r.notAFile);
     if (!r.tooLarge.isValid())
         return otherwise;
     const QLocale l;
@@ -155,7 +158,7 @@ bool frmGift::LoadGift()
     const QString file = money::storedPictureFile(stored);
     const ui::PictureBox::Reading read = file.isEmpty() ? ui::PictureBox::Reading() : Image1->readPicture(file);
     if (!read.shown) {
-        ui::MsgBox(unshown(read, kPictureMissing), ui::vbOKOnly, QString(), window());
+        ui::MsgBox(unshown(read, file, kPictureMissing), ui::vbOKOnly, QString(), window());
         return true;
     }
     // A picture kept elsewhere stays named where it is; one in the pictures
@@ -190,7 +193,7 @@ void frmGift::cmdFind_Click()
     if (path.isEmpty() || !isPicture(path))
         return;
     if (const ui::PictureBox::Reading read = Image1->readPicture(path); !read.shown) {
-        ui::MsgBox(unshown(read, kPictureUnreadable), ui::vbOKOnly, QString(), window());
+        ui::MsgBox(unshown(read, path, kPictureUnreadable), ui::vbOKOnly, QString(), window());
         return;
     }
     imagePath_ = path;

@@ -36,12 +36,9 @@ mode_t userUmask()
 
 QByteArray encoded(const QString& path) { return QFile::encodeName(path); }
 
-// Why the file itself (no link) cannot be replaced by a file written whole.
-QString problemOf(const QString& target)
+// What a name is when it is no file of bytes; "" for a file.
+QString kindOf(const struct stat& st)
 {
-    struct stat st;
-    if (::stat(encoded(target).constData(), &st) != 0)
-        return QString();  // a new name; its folder answers for itself
     if (S_ISDIR(st.st_mode))
         return QStringLiteral("it is a folder");
     if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
@@ -50,6 +47,17 @@ QString problemOf(const QString& target)
         return QStringLiteral("it is a named pipe, not a file");
     if (!S_ISREG(st.st_mode))
         return QStringLiteral("it is not a file");
+    return QString();
+}
+
+// Why the file itself (no link) cannot be replaced by a file written whole.
+QString problemOf(const QString& target)
+{
+    struct stat st;
+    if (::stat(encoded(target).constData(), &st) != 0)
+        return QString();  // a new name; its folder answers for itself
+    if (const QString what = kindOf(st); !what.isEmpty())
+        return what;
     // By its marks, which hold for the superuser too.
     if ((st.st_mode & 0222) == 0)
         return QStringLiteral("it is marked read-only");
@@ -100,6 +108,12 @@ QString writeTarget(const QString& path)
 }
 
 QString cannotWrite(const QString& path) { return problemOf(writeTarget(path)); }
+
+QString notAFile(const QString& path)
+{
+    struct stat st;
+    return ::stat(encoded(path).constData(), &st) == 0 ? kindOf(st) : QString();
+}
 
 // ---------------------------------------------------------------- WholeFile
 

@@ -25,6 +25,11 @@ QString writeTarget(const QString& path);
 // marked read-only"...); "" when one can.
 QString cannotWrite(const QString& path);
 
+// What `path` is when it is no file of bytes, through links ("it is a
+// folder", "it is a named pipe, not a file"...); "" for a file or a name
+// that is not there.
+QString notAFile(const QString& path);
+
 class WholeFile : public QIODevice {
 public:
     explicit WholeFile(const QString& path);

@@ -246,6 +246,8 @@ void frmLabels::Form_Unload(bool&)
 void frmLabels::InitFontAndOffsets()
 {
     printing::Printer& printer = printing::printer();
+    // The sheets are made for Letter, whatever paper the place cards left.
+    printing::setPaper(printer.device(), QPageSize(QPageSize::Letter));
     printer.FontName = fonts::kDesignFace;
     printer.FontSize = 8;
     dialogColor = Qt::black;

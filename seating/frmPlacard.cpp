@@ -130,6 +130,8 @@ void frmPlacard::Form_Load()
     FillEvents();
     textColor = Qt::black;
     printing::Printer& printer = printing::printer();
+    // A card is a folded sheet of the paper at hand, not a label sheet.
+    printing::setPaper(printer.device());
     printer.FontName = fonts::kDesignFace;
     printer.FontSize = 24;
     formLoaded = true;

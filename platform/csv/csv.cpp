@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QStringDecoder>
 
 #include <uchardet.h>
@@ -674,6 +675,150 @@ const QList<Charset>& charsets()
 
 namespace {
 
+// The detector's answer as the bytes of the whole file have it. An ISO set
+// has only control codes at 0x80-0x9F, where the Windows set of its language
+// has letters and quotes: a file with bytes there is in that Windows set.
+// Nor is a Latin set that reads a sign inside a word (a "¦" in "¦imon")
+// where Latin-9 has the letter (Š, š, Ž, ž, Œ, œ, Ÿ) the set of that file.
+int corrected(int set, QByteArrayView s, bool upperControls)
+{
+    static const std::pair<int, int> kWindowsOf[] = {{Iso2, Cp1250},  {Iso5, Cp1251},  {Iso7, Cp1253}, {Iso8, Cp1255},
+                                                     {Iso6, Cp1256},  {Iso13, Cp1257}, {Iso4, Cp1257}, {Latin9, Cp1252},
+                                                     {Iso10, Cp1252}, {Iso3, Cp1252}};
+    for (const auto& [iso, windows] : kWindowsOf)
+        if (set == iso && upperControls)
+            return windows;
+    constexpr int kLatin[] = {Cp1252, Iso10, Iso3, Cp1250, Iso2, Cp1257, Iso13, Iso4, Cp1254};
+    if (std::find(std::begin(kLatin), std::end(kLatin), set) != std::end(kLatin) && !upperControls) {
+        const auto letter = [](unsigned char b) { return unsigned((b | 0x20) - 'a') < 26u || b >= 0xC0; };
+        for (qsizetype i = 0; i < s.size(); ++i) {
+            const auto b = static_cast<unsigned char>(s[i]);
+            if (!QByteArrayView("\xA6\xA8\xB4\xB8\xBC\xBD\xBE").contains(char(b)))
+                continue;
+            if (!((i > 0 && letter(s[i - 1])) || (i + 1 < s.size() && letter(s[i + 1]))))
+                continue;
+            if (!decodeAs(s.sliced(i, 1), set, nullptr).at(0).isLetter())
+                return Latin9;
+        }
+    }
+    return set;
+}
+
+// Sets of one byte a letter, whose every byte reads as something: the
+// detector guesses among them on a few names.
+bool oneByteSet(int set) { return set != Utf8 && set < ShiftJis; }
+
+// What a reading makes of names that no name holds: letters the set has
+// none for; a sign (box drawing, a mathematical or currency sign, ¶, ª...)
+// before a letter, as in "┼sa" and "G÷teborg"; a letter of another script
+// beside a Latin one, as in "Еsa".
+qsizetype oddCharacters(QByteArrayView sample, int set)
+{
+    static const QString kSigns = QStringLiteral("\u00B6\u00A7\u2020\u2021\u2022\u2030\u00AA\u00BA\u00B5");
+    const QString t = decodeAs(sample, set, nullptr);
+    const auto asciiLetter = [](QChar c) { return c.unicode() < 0x80 && c.isLetter(); };
+    qsizetype odd = 0;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (c.unicode() < 0x80)
+            continue;
+        const QChar before = i > 0 ? t[i - 1] : QChar();
+        const QChar after = i + 1 < t.size() ? t[i + 1] : QChar();
+        const QChar::Category k = c.category();
+        if (c == QChar::ReplacementCharacter || k == QChar::Other_PrivateUse)
+            ++odd;
+        else if (k == QChar::Symbol_Math || k == QChar::Symbol_Currency || k == QChar::Symbol_Modifier
+                 || k == QChar::Symbol_Other || k == QChar::Number_Other || kSigns.contains(c))
+            odd += after.isLetter();
+        else if (c.isLetter() && c.script() != QChar::Script_Latin && c.script() != QChar::Script_Common
+                 && c.script() != QChar::Script_Inherited)
+            odd += asciiLetter(before) || asciiLetter(after);
+    }
+    return odd;
+}
+
+// The sets the spreadsheets of the user's region save plain text in, the
+// commonest first.
+QList<int> regionSets()
+{
+    const QLocale here;
+    switch (here.language()) {
+    case QLocale::Czech:
+    case QLocale::Slovak:
+    case QLocale::Polish:
+    case QLocale::Hungarian:
+    case QLocale::Slovenian:
+    case QLocale::Croatian:
+    case QLocale::Bosnian:
+    case QLocale::Albanian:
+    case QLocale::Romanian:
+        return {Cp1250, Iso2};
+    case QLocale::Serbian:
+        return here.script() == QLocale::LatinScript ? QList<int>{Cp1250, Iso2} : QList<int>{Cp1251, Koi8r};
+    case QLocale::Russian:
+    case QLocale::Ukrainian:
+    case QLocale::Belarusian:
+    case QLocale::Bulgarian:
+    case QLocale::Macedonian:
+    case QLocale::Kazakh:
+    case QLocale::Kyrgyz:
+    case QLocale::Tatar:
+    case QLocale::Mongolian:
+        return {Cp1251, Koi8r};
+    case QLocale::Greek: return {Cp1253, Iso7};
+    case QLocale::Turkish:
+    case QLocale::Azerbaijani:
+        return {Cp1254};
+    case QLocale::Hebrew:
+    case QLocale::Yiddish:
+        return {Cp1255, Iso8};
+    case QLocale::Arabic:
+    case QLocale::Persian:
+    case QLocale::Urdu:
+        return {Cp1256};
+    case QLocale::Lithuanian:
+    case QLocale::Latvian:
+    case QLocale::Estonian:
+        return {Cp1257, Iso13};
+    case QLocale::Thai: return {Thai};
+    case QLocale::Vietnamese: return {Cp1258};
+    default: return {Cp1252, Latin9};
+    }
+}
+
+// The sets the detector names for the lines of the sample one by one, each
+// with the number of lines it names it for, the most often named first.
+QList<std::pair<int, int>> namedForLines(QByteArrayView sample, QByteArrayView s, bool upperControls)
+{
+    // Enough lines to weigh, few enough to stay quick on any file.
+    constexpr int kLines = 64;
+    QList<std::pair<int, int>> named;
+    uchardet_t d = uchardet_new();
+    qsizetype at = 0;
+    for (int lines = 0; at < sample.size() && lines < kLines; ++lines) {
+        qsizetype end = sample.indexOf('\n', at);
+        end = end < 0 ? sample.size() : end + 1;
+        const QByteArrayView line = sample.sliced(at, end - at);
+        at = end;
+        uchardet_reset(d);
+        if (uchardet_handle_data(d, line.data(), size_t(line.size())) != 0)
+            continue;
+        uchardet_data_end(d);
+        const int set = fromDetector(uchardet_get_charset(d));
+        if (set < 0)
+            continue;
+        const int read = corrected(set, s, upperControls);
+        const auto it = std::find_if(named.begin(), named.end(), [&](const auto& n) { return n.first == read; });
+        if (it == named.end())
+            named.append({read, 1});
+        else
+            ++it->second;
+    }
+    uchardet_delete(d);
+    std::stable_sort(named.begin(), named.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    return named;
+}
+
 int detect(QByteArrayView s, const Utf8Walk& utf8)
 {
     if (utf8.stray.count == 0 || utf8.multi >= utf8.stray.count)
@@ -692,30 +837,38 @@ int detect(QByteArrayView s, const Utf8Walk& utf8)
     // another set fills so evenly only by chance.
     if (set < 0)
         set = hangulPairs(sample) ? EucKr : Cp1252;
-    // The detector's answer stands unless the file's bytes prove it wrong.
-    // An ISO set has only control codes at 0x80-0x9F, where the Windows set
-    // of its language has letters and quotes: a file with bytes there is in
-    // that Windows set.
-    static const std::pair<int, int> kWindowsOf[] = {{Iso2, Cp1250},  {Iso5, Cp1251},  {Iso7, Cp1253}, {Iso8, Cp1255},
-                                                     {Iso6, Cp1256},  {Iso13, Cp1257}, {Iso4, Cp1257}, {Latin9, Cp1252},
-                                                     {Iso10, Cp1252}, {Iso3, Cp1252}};
-    for (const auto& [iso, windows] : kWindowsOf)
-        if (set == iso && upperControls)
-            set = windows;
-    // Nor is a Latin set that reads a sign inside a word (a "¦" in "¦imon") where
-    // Latin-9 has the letter (Š, š, Ž, ž, Œ, œ, Ÿ) is no set of that file.
-    constexpr int kLatin[] = {Cp1252, Iso10, Iso3, Cp1250, Iso2, Cp1257, Iso13, Iso4, Cp1254};
-    if (std::find(std::begin(kLatin), std::end(kLatin), set) != std::end(kLatin) && !upperControls) {
-        const auto letter = [](unsigned char b) { return unsigned((b | 0x20) - 'a') < 26u || b >= 0xC0; };
-        for (qsizetype i = 0; i < s.size(); ++i) {
-            const auto b = static_cast<unsigned char>(s[i]);
-            if (!QByteArrayView("\xA6\xA8\xB4\xB8\xBC\xBD\xBE").contains(char(b)))
-                continue;
-            if (!((i > 0 && letter(s[i - 1])) || (i + 1 < s.size() && letter(s[i + 1]))))
-                continue;
-            if (!decodeAs(s.sliced(i, 1), set, nullptr).at(0).isLetter())
-                return Latin9;
-        }
+    set = corrected(set, s, upperControls);
+    if (!oneByteSet(set))
+        return set;
+    // On a few names the detector guesses among the sets of one byte a
+    // letter. Its answer stands where it reads every name as letters and it
+    // names that set for a line alone too. Otherwise the first set that does
+    // read them as letters is taken: one the detector names for two lines
+    // or more, one the user's region saves in, one it names for a line,
+    // Western; none such, its answer stands.
+    const QList<std::pair<int, int>> named = namedForLines(sample, s, upperControls);
+    const auto namedFor = [&](int set) {
+        const auto it = std::find_if(named.begin(), named.end(), [&](const auto& n) { return n.first == set; });
+        return it == named.end() ? 0 : it->second;
+    };
+    if (oddCharacters(sample, set) == 0 && (named.isEmpty() || namedFor(set) > 0))
+        return set;
+    QList<int> candidates;
+    for (const auto& [other, lines] : named)
+        if (lines >= 2)
+            candidates << other;
+    candidates << regionSets();
+    for (const auto& [other, lines] : named)
+        if (lines < 2)
+            candidates << other;
+    candidates << Cp1252;
+    QList<int> tried{set};
+    for (const int other : std::as_const(candidates)) {
+        if (tried.contains(other) || !oneByteSet(other))
+            continue;
+        tried << other;
+        if (oddCharacters(sample, other) == 0)
+            return other;
     }
     return set;
 }
@@ -808,11 +961,19 @@ void Table::measure()
 
 Record Table::line(int i) const
 {
+    return i >= 0 && i < lineCount() ? split(first_ + i) : Record();
+}
+
+Record Table::leadingLine(int i) const
+{
+    return i >= 0 && i < first_ ? split(i) : Record();
+}
+
+Record Table::split(qsizetype index) const
+{
     Record r;
-    if (i < 0 || i >= lineCount())
-        return r;
     r.reserve(width_);
-    scanLine(bytes_, lines_[first_ + i].start, separator_, [&](QByteArrayView field) { r << decodeField(field); });
+    scanLine(bytes_, lines_[index].start, separator_, [&](QByteArrayView field) { r << decodeField(field); });
     while (r.size() < width_)
         r << QString();
     return r;
@@ -894,6 +1055,12 @@ Table Table::read(const QString& path, const Progress& progress)
     Table t;
     QFile f(path);
     const QFileInfo info(path);
+    // Said as what it is: a pipe or a device would not even end.
+    if (const QString what = path.isEmpty() ? QString() : files::notAFile(path); !what.isEmpty()) {
+        t.status_ = Status::NotAFile;
+        t.error_ = what;
+        return t;
+    }
     if (path.isEmpty() || !info.isFile()) {
         t.error_ = QStringLiteral("The file does not exist.");
         return t;

@@ -67,7 +67,8 @@ QByteArray formatLine(const QStringList& values);
 // has no records.
 class Table {
 public:
-    enum class Status { Ok, Unreadable, TooLarge, OpenQuote, Cancelled };
+    // NotAFile: a folder, a named pipe or a device, which error() names.
+    enum class Status { Ok, Unreadable, TooLarge, OpenQuote, Cancelled, NotAFile };
 
     static Table read(const QString& path, const Progress& progress = {});
     static Table fromBytes(QByteArray bytes, const Progress& progress = {});
@@ -83,12 +84,16 @@ public:
     // Every line with a value, the first included.
     int lineCount() const { return int(lines_.size()) - first_; }
     Record line(int i) const;
+    // The fields of a line as written, before padding.
+    int lineWidth(int i) const { return i >= 0 && i < lineCount() ? int(lines_[first_ + i].fields) : 0; }
     // The lines (as line() counts them) holding a byte beyond plain ASCII,
     // whose letters the character set read decides.
     QList<int> linesBeyondAscii() const;
     // The lines before the one that names the columns (a title above it):
-    // they are left out from then on.
+    // they are left out of the lines from then on, and kept apart.
     void dropLeadingLines(int n);
+    int leadingLines() const { return first_; }
+    Record leadingLine(int i) const;
 
     // With OpenQuote: the line of the quote that never closes, counted in
     // the file from 1 (line breaks inside values included).
@@ -115,6 +120,8 @@ private:
         qint32 fields;  // as written, before padding
     };
     void measure();
+    // Line `index` of lines_, split into its values.
+    Record split(qsizetype index) const;
     QString decodeField(QByteArrayView bytes) const;
     void useCharset(int index);
     void countBadCharacters();

@@ -89,11 +89,10 @@ private:
 
 Printer::Printer() : device_(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
-    // The label sheets are made for Letter paper.
-    device_->setPageLayout(
-        QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-    // Stationery is laid out from the paper's corner, as its preview shows it.
-    device_->setFullPage(true);
+    // The label sheets are made for Letter paper; place cards take the
+    // region's when their window opens. Stationery is laid out from the
+    // paper's corner, as its preview shows it.
+    setPaper(*device_, QPageSize(QPageSize::Letter));
 }
 
 Printer::~Printer() = default;
@@ -126,7 +125,19 @@ QPageSize regionPaper()
         QLocale::Colombia,     QLocale::CostaRica,  QLocale::ElSalvador, QLocale::Guatemala, QLocale::Nicaragua,
         QLocale::Panama,       QLocale::Philippines, QLocale::PuertoRico, QLocale::Venezuela,
     };
-    const QLocale::Territory here = QLocale().territory();
+    // The paper's own setting first, as the C library orders them (LC_ALL
+    // over LC_PAPER): a desktop of English language and German region sets
+    // LC_PAPER alone. A setting without a territory ("C") names no paper.
+    QLocale::Territory here = QLocale::AnyTerritory;
+    for (const char* setting : {"LC_ALL", "LC_PAPER"}) {
+        const QString name = qEnvironmentVariable(setting);
+        if (!name.isEmpty()) {
+            here = QLocale(name).territory();
+            break;
+        }
+    }
+    if (here == QLocale::AnyTerritory)
+        here = QLocale().territory();
     return QPageSize(std::find(std::begin(kLetter), std::end(kLetter), here) != std::end(kLetter) ? QPageSize::Letter
                                                                                                     : QPageSize::A4);
 }
@@ -143,7 +154,12 @@ QPageSize paperFor(const QPrinter& printer)
 
 void setPaper(QPrinter& printer)
 {
-    printer.setPageLayout(QPageLayout(paperFor(printer), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    setPaper(printer, paperFor(printer));
+}
+
+void setPaper(QPrinter& printer, const QPageSize& paper)
+{
+    printer.setPageLayout(QPageLayout(paper, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     printer.setFullPage(true);
 }
 

@@ -168,15 +168,17 @@ private:
 
 Printer& printer();
 
-// The paper of the user's region: Letter in the US, Canada, Mexico and the
-// few other countries that use it, A4 elsewhere.
+// The paper of the user's region, as LC_PAPER names it or else the
+// region's forms: Letter in the US, Canada, Mexico and the few other
+// countries that use it, A4 elsewhere.
 QPageSize regionPaper();
-// The paper a report, calendar or room layout prints on: the printer's own,
-// or printed to a file, the region's. (Label sheets keep the paper they are
-// made for.)
+// The paper a report, calendar, room layout or place card prints on: the
+// printer's own, or printed to a file, the region's. (Label sheets keep the
+// paper they are made for.)
 QPageSize paperFor(const QPrinter& printer);
-// Puts the printer on that paper, laid out from its corner.
+// Puts the printer on that paper (or on `paper`), laid out from its corner.
 void setPaper(QPrinter& printer);
+void setPaper(QPrinter& printer, const QPageSize& paper);
 
 // Prints the document on the printer as its dialog set it: a printer that
 // is not there, or a file that cannot be written, is said so. False on

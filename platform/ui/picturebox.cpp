@@ -1,5 +1,7 @@
 #include "platform/ui/picturebox.h"
 
+#include "platform/files.h"
+
 #include <QImageReader>
 #include <QPainter>
 
@@ -39,6 +41,12 @@ const qint64 PictureBox::kMaxPixels = qint64(kPictureLimitMB) * 1024 * 1024 / 4;
 
 PictureBox::Reading PictureBox::readPicture(const QString& file)
 {
+    Reading r;
+    // A named pipe would keep the reading waiting; a folder or a device
+    // holds no picture.
+    r.notAFile = files::notAFile(file);
+    if (!r.notAFile.isEmpty())
+        return r;
     QImageReader reader(file);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
@@ -59,7 +67,6 @@ PictureBox::Reading PictureBox::readPicture(const QString& file)
     }
     const AllocationLimit limit(kPictureLimitMB);
     const QImage image = reader.read();
-    Reading r;
     if (image.isNull()) {
         if (stored.isValid() && qint64(stored.width()) * stored.height() > kMaxPixels)
             r.tooLarge = stored;

@@ -19,6 +19,7 @@ public:
     struct Reading {
         bool shown = false;
         QSize tooLarge;
+        QString notAFile;  // what the name is when no file: "it is a folder"...
     };
     Reading readPicture(const QString& file);
     static const qint64 kMaxPixels;

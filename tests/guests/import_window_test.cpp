@@ -13,6 +13,7 @@
 #include "platform/navbar/explorerbar.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QProcess>
 #include <QRegularExpression>
@@ -21,6 +22,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStringEncoder>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -75,13 +78,13 @@ protected:
         answer({ui::vbYes});
         click(f().cmdImport);
     }
-    // Links each column to the guest field of its name and imports; gives
-    // the people stored ("party|first|..." as `stored` selects them), and
-    // leaves none.
+    // Links each column to the guest field of its name (or "column>field")
+    // and imports; gives the people stored ("party|first|..." as `stored`
+    // selects them), and leaves none.
     QStringList importLinked(const QStringList& columns, const QString& stored)
     {
         for (const QString& column : columns)
-            link(column, column);
+            link(column.section('>', 0, 0), column.section('>', -1));
         import();
         const QStringList people =
             rows("SELECT " + stored + " FROM SUBGUEST JOIN GUEST USING (GUEST_ID) ORDER BY SUBGUEST_ID");
@@ -212,8 +215,11 @@ TEST_F(ImportWindow, HeaderGuessInAnyLanguage)
         {"Vorname;Nachname;Straße;PLZ;Ort;E-Mail\r\nJens;Müller;Hauptstr. 1;10115;Berlin;jm@example.de", true},
         {"Nome;Cognome;Indirizzo;Città;Telefono\r\nMarco;Rossi;Via Roma 1;Roma;06 1234567", true},
         {"名前,住所\r\n山田,東京 1-2", true},
-        // Records: a digit, an "@", a text that recurs in its column.
-        {"Ana;Silva;Rua A 12;Lisboa\r\nRui;Costa;Rua B 3;Porto", false},
+        // Records: a value (a number, an e-mail, a date or a code shaped as
+        // those below), a text that recurs in its column.
+        {"Ana;Silva;Rua A 12;1000-001;Lisboa\r\nRui;Costa;Rua B 3;4000-002;Porto", false},
+        {"Ann,Lee,SW1A 1AA\r\nBob,Ray,EC1A 1BB", false},
+        {"Ann,Lee,12-Mar-2027\r\nBob,Ray,03-Apr-2027", false},
         {"Ann,ann@example.com\r\nBob,bob@example.com", false},
         {"Ito,Ken,home\r\nLee,Mia,work\r\nKato,Yui,home", false},
     };
@@ -230,6 +236,9 @@ TEST_F(ImportWindow, HeaderGuessInAnyLanguage)
 TEST_F(ImportWindow, RefusedOrStoppedFilesLeaveNothingOnScreenOrStored)
 {
     const QString good = writeFile("guests.csv", kWithHeader);
+    const QString kSelectCsv = "Select a guest file saved as comma-separated values.";
+    ASSERT_TRUE(QDir(files.path()).mkdir("folder.csv"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(files.filePath("pipe.csv")).constData(), 0600), 0);
     QFile big(files.filePath("big.csv"));
     ASSERT_TRUE(big.open(QIODevice::WriteOnly) && big.resize(csv::kMaxFileBytes + 1));
     big.close();
@@ -242,6 +251,10 @@ TEST_F(ImportWindow, RefusedOrStoppedFilesLeaveNothingOnScreenOrStored)
          "Please edit the file name to have no spaces before importing it."},
         {"cancelled while read", writeFile("other.csv", kWithHeader), QString()},
         {"too large", big.fileName(), "The file big.csv is larger than 64 MB and cannot be imported."},
+        {"a folder", files.filePath("folder.csv"), "folder.csv cannot be imported: it is a folder.  " + kSelectCsv},
+        {"a named pipe", files.filePath("pipe.csv"),
+         "pipe.csv cannot be imported: it is a named pipe, not a file.  " + kSelectCsv},
+        {"a device", "/dev/null", "null cannot be imported: it is a device, not a file.  " + kSelectCsv},
         // An export edited by hand: a value given an opening quote only.
         {"a quote never closed",
          writeFile("edited.csv", "Party Name,First Name,Last Name\r\nLee,Mia,Lee\r\n\"Kim,Yu,Kim\r\nIto,Ken,Ito\r\n"
@@ -365,6 +378,22 @@ TEST_F(ImportWindow, ReadsGuestFilesAsTheyComeFromOtherPrograms)
          {"Party Name", "First Name", "Last Name", "City", "Phone"},
          {"Party Name", "First Name", "Last Name"},
          {"The Smith Family|John|Smith|||", u("Garcia|José|García|||"), "Okafor|Chinedu|Okafor|||"}},
+        // Numbered columns are names in any language: the header is taken
+        // without a question, and no person is made of it.
+        {"numbered-header-en.csv", false, {}, {}, "Record Count: 1 of 3",
+         {"First", "Last", "City", "Address 1", "Address 2", "Zip"},
+         {"First>First Name", "Last>Last Name", "City", "Address 1"},
+         {"Ann Lee|Ann|Lee|12 Park Row|Leeds|", "Tom Ray|Tom|Ray|3 Mill Lane|York|", "Mia Cole|Mia|Cole|8 Queen St|Bath|"}},
+        {"numbered-header-de.csv", false, {}, {}, "Record Count: 1 of 3",
+         {"Vorname", "Nachname", "Ort", "Adresse 1", "Adresse 2", "PLZ"},
+         {"Vorname>First Name", "Nachname>Last Name", "Ort>City", "Adresse 1>Address 1"},
+         {u("Jens Müller|Jens|Müller|Hauptstraße 5|Berlin|"), u("Greta Weiß|Greta|Weiß|Am Markt 2|Köln|"),
+          u("Hans Schäfer|Hans|Schäfer|Lindenweg 12|München|")}},
+        {"numbered-header-fr.csv", false, {}, {}, "Record Count: 1 of 3",
+         {u("Prénom"), "Nom", "Ville", "Adresse 1", "Adresse 2", "Code postal"},
+         {u("Prénom>First Name"), "Nom>Last Name", "Ville>City", "Adresse 1>Address 1"},
+         {u("Zoé Lefèvre|Zoé|Lefèvre|12 rue Jeanne d'Arc|Orléans|"), "Luc Martin|Luc|Martin|3 place Bellecour|Lyon|",
+          u("Anaïs Dubois|Anaïs|Dubois|8 quai de la Fosse|Nantes|")}},
         {"sep-line.csv", false, {}, {}, "Record Count: 1 of 2",
          {"Party Name", "First Name", "Last Name", "Address 1", "City", "Phone"},
          {"Party Name", "First Name", "Last Name", "Address 1", "City"},
@@ -401,6 +430,54 @@ TEST_F(ImportWindow, ReadsGuestFilesAsTheyComeFromOtherPrograms)
         EXPECT_EQ(importLinked(c.links, "GUEST_PARTYNAME, SUBGUEST_FNAME, SUBGUEST_LNAME, GUEST_ADDRESS1, "
                                         "GUEST_CITY, GUEST_EMAIL"),
                   c.people);
+        EXPECT_EQ(shownMessages().mid(c.messages.size()), imported(int(c.people.size())));
+    }
+}
+
+// No line of a file is left out unseen: a line of one value above records
+// is a record, a title above the header shows as one and is a record too
+// when the file has no header, and a file of one line without a header has
+// one record.
+TEST_F(ImportWindow, EveryLineIsShownAndStoredAsTheHeaderIsAnswered)
+{
+    const QStringList fourLinks = {"Jones>Last Name", "Bob>First Name", "Paris>City"};
+    const QStringList four = {"Bob Jones|Bob|Jones|Paris", "Ann Brown|Ann|Brown|London", "Tom Green|Tom|Green|Leeds",
+                              "Smith||Smith|"};
+    const struct {
+        const char* file;
+        bool noFirst;        // "No" chosen before the file
+        QList<int> answers;  // to the header question
+        QStringList messages;
+        const char* label;
+        const char* preview;  // its first row: number or "Title", and first value
+        QStringList links;
+        QStringList people;  // "party|first|last|city", in the order stored
+    } cases[] = {
+        // As proposed (without a header), and with "No" chosen first.
+        {"one-value-first-line.csv", false, {ui::vbYes}, {kNoHeaderQ}, "Record Count: 1 of 4", "1|Smith", fourLinks, four},
+        {"one-value-first-line.csv", true, {}, {}, "Record Count: 1 of 4", "1|Smith", fourLinks, four},
+        {"one-line.csv", true, {}, {}, "Record Count: 1 of 1", "1|Ana", {"Ana>First Name", "Lima>Last Name", "Porto>City"},
+         {"Ana Lima|Ana|Lima|Porto"}},
+        {"title-line.csv", false, {}, {}, "Record Count: 1 of 3", "Title|Wedding guest list 2027", {"Party Name"},
+         {"The Smith Family|||", "Garcia|||", "Okafor|||"}},
+        {"title-line.csv", true, {ui::vbNo}, {kHeaderQ}, "Record Count: 1 of 5", "1|Wedding guest list 2027",
+         {"Party Name>Party Name"},
+         {"Party Name|||", "The Smith Family|||", "Garcia|||", "Okafor|||", "Wedding guest list 2027|||"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + (c.noFirst ? " without header" : ""));
+        messages.msgs->shown.clear();
+        messages.msgs->answers = c.answers;
+        frmImportData& w = open();
+        if (c.noFirst)
+            click(w.Option1[1]);
+        choose(testsupport::sourcePath(QString("tests/data/guests/") + c.file));
+        EXPECT_EQ(shownMessages(), c.messages);
+        EXPECT_EQ(label(), c.label);
+        const QAbstractItemModel* preview = w.grdPreview->model();
+        EXPECT_EQ(preview->headerData(0, Qt::Vertical).toString() + '|' + preview->index(0, 0).data().toString(),
+                  c.preview);
+        EXPECT_EQ(importLinked(c.links, "GUEST_PARTYNAME, SUBGUEST_FNAME, SUBGUEST_LNAME, GUEST_CITY"), c.people);
         EXPECT_EQ(shownMessages().mid(c.messages.size()), imported(int(c.people.size())));
     }
 }
@@ -468,7 +545,9 @@ TEST_F(ImportWindow, ReadsEachGuestFileInItsCharacterSet)
 // A guest file in every set the list offers (one record alone among them)
 // is proposed in the set the detector names, or where it names a wrong one
 // the user picks the file's own; either way every name is stored as iconv
-// reads the file.
+// reads the file. Short Western files the detector alone takes for IBM 852
+// ("┼sa"), South European ("Ċberg") or Central European Mac ("¶imon") are
+// proposed in a set that reads their names as letters.
 TEST_F(ImportWindow, StoresAGuestFileOfEverySetOfferedAsWritten)
 {
     const struct {
@@ -478,7 +557,11 @@ TEST_F(ImportWindow, StoresAGuestFileOfEverySetOfferedAsWritten)
         const char* chosen;  // the file's own set, where the proposal is another
     } cases[] = {
         {"windows-1252.csv", "WINDOWS-1252", "Western (Windows-1252)", nullptr},
+        {"latin1-western.csv", "ISO-8859-1", "Western (Windows-1252)", nullptr},
+        {"latin1-nordic-german.csv", "ISO-8859-1", "Western (Windows-1252)", nullptr},
+        {"windows-1252-western.csv", "WINDOWS-1252", "Western (Windows-1252)", nullptr},
         {"iso-8859-15.csv", "ISO-8859-15", "Latin-9 (ISO-8859-15)", nullptr},
+        {"iso-8859-15-short.csv", "ISO-8859-15", "Latin-9 (ISO-8859-15)", nullptr},
         {"mac-roman.csv", "MACINTOSH", "Mac Roman", nullptr},
         {"iso-8859-10.csv", "ISO-8859-10", "Western (Windows-1252)", "Nordic (ISO-8859-10)"},
         {"iso-8859-3.csv", "ISO-8859-3", "South European (ISO-8859-3)", nullptr},
@@ -806,7 +889,10 @@ TEST(GuestFile, FindsATitleAboveTheHeader)
         {"Lista de convidados,,\r\nNome,Rua\r\nAna,Rua A 1\r\n", 1},
         // A title above a line that does not look like a header stays a line.
         {"Guest list,,\r\nLee,Elm St 1\r\nKim,Oak St 2\r\n", 0},
-        // Records of one value: no title, whatever follows.
+        // Records of one value: no title, whatever follows; a line as wide
+        // as the sheet is a spreadsheet's title only above a header.
+        {"Smith\r\nJones,Bob,Paris\r\nBrown,Ann,London\r\n", 0},
+        {"Guest list,,\r\nJones,Bob,Paris\r\nBrown,Ann,London\r\n", 1},
         {"Lee,,\r\nKim,Yu,cell\r\n", 0},
         {"Lee\r\nKim\r\nIto\r\nOno\r\nAbe\r\nSato\r\nFirst Name,Last Name\r\n", 0},
         {"Guest list 2027", 0},

@@ -13,6 +13,8 @@
 #include <QImage>
 #include <QPushButton>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <memory>
 
@@ -115,6 +117,15 @@ TEST_F(GiftEditor, TakesPicturesByTheirLastThreeLetters)
     find(f, text.fileName());
     EXPECT_EQ(messages.msgs->texts().last(),
               "The picture in this file could not be read.  Please choose another file.");
+    // A named pipe, which would keep the reading waiting, and a folder.
+    const QString pipe = outside("/p/pipe.jpg");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    find(f, pipe);
+    EXPECT_EQ(messages.msgs->texts().last(),
+              "pipe.jpg cannot be shown: it is a named pipe, not a file.  Please choose another file.");
+    ASSERT_TRUE(QDir().mkpath(outside("/p/album.gif")));
+    find(f, outside("/p/album.gif"));
+    EXPECT_EQ(messages.msgs->texts().last(), "album.gif cannot be shown: it is a folder.  Please choose another file.");
     // A GIF of 20,000 x 20,000 pixels, a kind that is not read small.
     QFile huge(outside("/p/poster.gif"));
     ASSERT_TRUE(huge.open(QIODevice::WriteOnly));

@@ -209,6 +209,7 @@ TEST(CsvReader, TableNamesColumnsAndPadsShortRecords)
     t.dropLeadingLines(1);
     EXPECT_EQ(t.columnCount(), 2);
     EXPECT_EQ(t.record(0), (QStringList{"Ann", "Rome"}));
+    EXPECT_EQ(t.leadingLine(0).value(0), "Guest list 2027");  // kept apart
 
     EXPECT_EQ(csv::Table::fromBytes("only a header\r\n").recordCount(), 0);
     EXPECT_EQ(csv::Table::fromBytes("").columnCount(), 0);
@@ -219,7 +220,8 @@ TEST(CsvReader, RefusesMissingOversizedAndStoppedFiles)
     QTemporaryDir dir;
     EXPECT_EQ(csv::Table::read(dir.filePath("none.csv")).status(), csv::Table::Status::Unreadable);
     EXPECT_EQ(csv::Table::read(QString()).status(), csv::Table::Status::Unreadable);
-    EXPECT_EQ(csv::Table::read(dir.path()).status(), csv::Table::Status::Unreadable);
+    EXPECT_EQ(csv::Table::read(dir.path()).status(), csv::Table::Status::NotAFile);
+    EXPECT_EQ(csv::Table::read(dir.path()).error(), "it is a folder");
 
     QFile big(dir.filePath("big.csv"));
     ASSERT_TRUE(big.open(QIODevice::WriteOnly));

@@ -5,12 +5,14 @@
 #include "stationery_support.h"
 
 #include "platform/print/previewbox.h"
+#include "seating/frmLabels.h"
 #include "seating/frmPlacard.h"
 #include "support/pdf.h"
 
 #include <QMap>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 namespace {
@@ -343,8 +345,12 @@ TEST_F(PlacardTest, NoJobWithoutEventsOrTablesAndCancelPrintsNothing)
     EXPECT_TRUE(jobs().isEmpty());
 }
 
-TEST_F(PlacardTest, TenTablesPrintToPdfOnePageEach)
+// Printed to a file under an A4 region: the cards on A4, and labels opened
+// after them still on the Letter of their sheets.
+TEST_F(PlacardTest, TenTablesPrintToPdfOnePageEachOnTheRegionsPaper)
 {
+    QLocale::setDefault(QLocale("de_DE"));
+    const auto us = qScopeGuard([] { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); });
     const qint64 ev = event("Reception");
     ado::Transaction seeding(db());
     for (int t = 1; t <= 10; ++t) {
@@ -366,7 +372,15 @@ TEST_F(PlacardTest, TenTablesPrintToPdfOnePageEach)
         GTEST_SKIP() << "poppler's tools are not at hand";
     EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+20\n"))) << info.toStdString();
     EXPECT_TRUE(info.contains("Wedding Placards"));
+    EXPECT_TRUE(info.contains("595 x 842 pts")) << info.toStdString();
     EXPECT_TRUE(testsupport::pdfText(file).contains("Guest8 Family10"));
+    f().Unload();
+
+    invitedParties(ev, 3);
+    dialogs.dialogs->printToPdf = dir.filePath("labels.pdf");
+    printWith(show<frmLabels>().cmdPrint, 1);
+    frmLabels::instance().Unload();
+    EXPECT_TRUE(testsupport::pdfInfo(dir.filePath("labels.pdf")).contains("612 x 792 pts"));
 }
 
 }  // namespace

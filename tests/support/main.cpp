@@ -1,7 +1,7 @@
 // Test entry point: one QApplication on the offscreen platform for every
 // test, and only the design fonts (tests/support/fonts.conf) unless the run
-// names another font configuration. Dates and numbers are in the US forms
-// whatever the machine's locale; a test of other forms sets its own
+// names another font configuration. Dates, numbers and paper are in the US
+// forms whatever the machine's locale; a test of other forms sets its own
 // (support/locales.h).
 
 #include "platform/ui/boxrules.h"
@@ -24,5 +24,8 @@ int main(int argc, char** argv)
     fonts::useDesignFonts();
     ui::keepBoxRules();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    // The paper too: the region's, not the machine's own setting.
+    qunsetenv("LC_ALL");
+    qunsetenv("LC_PAPER");
     return RUN_ALL_TESTS();
 }

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include "platform/ui/dialogs.h"
@@ -420,6 +421,9 @@ TEST_F(CalendarTest, CalendarsPrintedToPdfThroughThePrintDialogHoldEveryAppointm
         addAppt(fittings.last(), dt(2027, 3, 10, 8).addSecs(i * 900), dt(2027, 3, 10, 8).addSecs(i * 900 + 600));
     }
     cal.hooks.print = nullptr;   // the real path: print dialog, then the calendar's pages
+    // On the paper of an A4 region, the dates still in the US forms.
+    qputenv("LC_PAPER", "de_DE.UTF-8");
+    const auto letter = qScopeGuard([] { qunsetenv("LC_PAPER"); });
     cal.ChangeDate(dt(2027, 3, 15));
     dialogs.dialogs->printAnswers = {false};
     cal.PrintDayCalendar();
@@ -450,6 +454,8 @@ TEST_F(CalendarTest, CalendarsPrintedToPdfThroughThePrintDialogHoldEveryAppointm
         const QString out = testsupport::pdfText(file);
         for (const QString& text : c.printed)
             EXPECT_TRUE(out.isNull() || out.contains(text)) << text.toStdString();
+        const QString info = testsupport::pdfInfo(file);
+        EXPECT_TRUE(info.isNull() || info.contains("pts (A4)")) << info.toStdString();
         if (qEnvironmentVariableIsSet("NUPTARO_KEEP_PDF"))
             QFile::copy(file, qEnvironmentVariable("NUPTARO_KEEP_PDF") + '/' + c.file);
     }

@@ -253,22 +253,28 @@ TEST_F(PreviewTest, PrintedOnOtherPaperThePagesAreLaidOutForItAndShown)
 }
 
 // Printed to a file, a report takes the paper of the user's region: Letter
-// in the Americas that use it, A4 in Brazil, Spain and Germany.
+// in the Americas that use it, A4 in Brazil, Spain and Germany; the paper's
+// own setting (LC_PAPER) before the region's, either way.
 TEST_F(PreviewTest, PrintedToAFileAReportTakesTheRegionsPaper)
 {
     ui::ScriptedDialogsGuard dialogs;
     QTemporaryDir dir;
     const struct {
         const char* locale;
+        const char* paper;    // LC_PAPER
         const char* points;   // as pdfinfo reads the page size
-    } cases[] = {{"en_US", "612 x 792 pts"}, {"en_CA", "612 x 792 pts"}, {"es_MX", "612 x 792 pts"},
-                 {"pt_BR", "595 x 842 pts"}, {"es_ES", "595 x 842 pts"}, {"de_DE", "595 x 842 pts"}};
+    } cases[] = {{"en_US", "", "612 x 792 pts"},          {"en_CA", "", "612 x 792 pts"},
+                 {"es_MX", "", "612 x 792 pts"},          {"pt_BR", "", "595 x 842 pts"},
+                 {"es_ES", "", "595 x 842 pts"},          {"de_DE", "", "595 x 842 pts"},
+                 {"en_US", "de_DE.UTF-8", "595 x 842 pts"}, {"de_DE", "en_US.UTF-8", "612 x 792 pts"},
+                 {"de_DE", "C", "595 x 842 pts"}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.locale);
+        SCOPED_TRACE(std::string(c.locale) + " " + c.paper);
         QLocale::setDefault(QLocale(c.locale));
+        qputenv("LC_PAPER", c.paper);
         frmPreview::instance().Unload();
         report::PrintGridReport(*grid, *main, views::DataMode::Expenses);
-        const QString file = dir.filePath(QString(c.locale) + ".pdf");
+        const QString file = dir.filePath(QString(c.locale) + c.paper + ".pdf");
         dialogs.dialogs->printAnswers = {true};
         dialogs.dialogs->printToPdf = file;
         EXPECT_TRUE(frmPreview::instance().gridPreview->print());
@@ -277,6 +283,7 @@ TEST_F(PreviewTest, PrintedToAFileAReportTakesTheRegionsPaper)
             break;  // poppler's pdfinfo is not at hand
         EXPECT_TRUE(info.contains(c.points)) << info.toStdString();
     }
+    qunsetenv("LC_PAPER");
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
