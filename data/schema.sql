@@ -471,6 +471,14 @@ CREATE TABLE SYNCHRO_PARTNER_LEFT (
   LEFT_FOLDER TEXT
 );
 
+-- The replicas this copy merged, by the last mark of their line: one
+-- merged before is passed over, and a merge whose commit was reported
+-- failed is told by it whether it went through.
+CREATE TABLE SYNCHRO_MERGED (
+  MERGED_MARK INTEGER NOT NULL UNIQUE,
+  MERGED_STAMP TEXT
+);
+
 -- What this copy owes the partner or refused of it. BRANCH_KIND 0: the
 -- partner's file left the line of BRANCH_MARK, so what this copy took of
 -- it since its epoch BRANCH_FROM goes back to it until it merges a replica

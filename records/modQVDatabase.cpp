@@ -1,4 +1,5 @@
 #include "records/modQVDatabase.h"
+#include "records/synchro.h"
 
 #include "platform/files.h"
 #include "platform/settings/settings.h"
@@ -526,6 +527,7 @@ bool Startup()
             return refuse("There appears to be a problem with the installation.  You may need to re-install.  "
                           "No data file was located.");
         OpenConnection();
+        synchro::settleBeforeMergeCopy(gConn);
         LoadSettings();
     } catch (const ado::Error& e) {
         return refuse(QString("Run-time error '%1':\n\n%2").arg(e.number()).arg(e.description()));

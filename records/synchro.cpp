@@ -2,11 +2,13 @@
 
 #include "platform/ui/forms.h"
 #include "records/cascade.h"
+#include "platform/ado/ignoring.h"
 #include "platform/files.h"
 #include "records/modQVDatabase.h"
 #include "records/modSynchro.h"
 
 #include <QFileInfo>
+#include <QUrl>
 #include <QSysInfo>
 
 namespace fs = std::filesystem;
@@ -173,14 +175,16 @@ QVector<qint64> numbersIn(sqlite3* db, const QString& sql)
     return out;
 }
 
-Attached::Attached(ado::Connection& conn, const QString& path) : db_(conn.handle())
+Attached::Attached(ado::Connection& conn, const QString& path, Mode mode) : db_(conn.handle())
 {
     if (conn.transactionDepth() > 0 || !sqlite3_get_autocommit(db_))
         throw ado::Error(SQLITE_BUSY, "The working database is in the middle of another change.");
     // What follows writes through the handle: the rules must be there.
     conn.keepRules();
     Statement s(db_, QString("ATTACH DATABASE ? AS %1").arg(kRep));
-    s.bind(1, path);
+    s.bind(1, mode == Mode::Read
+                  ? QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded) + "?mode=ro"
+                  : path);
     s.run();
     attached_ = true;
     // Many thousand records are looked up and written at once: a page
@@ -529,6 +533,41 @@ QString SaveReplica(ado::Connection& conn, const QString& chosen)
     copyThroughTemp(staging, target);
     QFile::remove(staging);
     return target;
+}
+
+// ------------------------------------------------------------------ the copy kept before a merge
+
+void settleBeforeMergeCopy(ado::Connection& conn)
+{
+    using modQVDatabase::dataFile;
+    const QString before = dataFile(kBeforeMergeFile);
+    const QString pending = files::writeTarget(before) + ".next";
+    if (!QFileInfo(pending).isFile() || !conn.isOpen())
+        return;
+    // The wedding as it was before a merge the working file holds: what it
+    // merged is all in the working file, which merged more.
+    std::optional<bool> before_;
+    try {
+        Attached attached(conn, pending, Attached::Mode::Read);
+        Statement s(conn.handle(), QString("SELECT EXISTS (SELECT 1 FROM main.SYNCHRO_MERGED m WHERE NOT EXISTS "
+                                           "(SELECT 1 FROM %1 p WHERE p.MERGED_MARK = m.MERGED_MARK)) AND NOT EXISTS "
+                                           "(SELECT 1 FROM %1 p WHERE NOT EXISTS (SELECT 1 FROM main.SYNCHRO_MERGED m "
+                                           "WHERE m.MERGED_MARK = p.MERGED_MARK))")
+                                       .arg(rep("SYNCHRO_MERGED")));
+        if (s.step())
+            before_ = s.integer(0) != 0;
+    } catch (const ado::Error&) {
+        ado::logIgnoredError();
+    }
+    if (!before_)
+        return;  // not told: it stays for the user
+    if (*before_) {
+        QString why;
+        if (!files::putInPlace(pending, before, &why))
+            qWarning("%s", qPrintable(why));
+    } else {
+        QFile::remove(pending);
+    }
 }
 
 // ------------------------------------------------------------------ files of earlier builds

@@ -94,6 +94,8 @@ struct Merged {
     bool earlierBuild = false;  // a replica of an earlier build, merged whole
     qint64 clockAhead = 0;      // seconds the other computer's clock was ahead of this one's, when far ahead
     QString notKept;            // why the copy from before the merge was not kept, and where
+    bool passedOver = false;    // merged here before: nothing done
+    QString written;            // the error the disk reported as the merge was written, which went through
 };
 
 // The computer replicas are prepared on (its host name); tests may name one.
@@ -108,6 +110,13 @@ void setComputer(const QString& name);
 // editing (see setEditingWindows).
 Merged Synchronize(ado::Connection& conn, const QString& replicaPath, const Progress& progress = {},
                    const Question& ask = {});
+
+// At start-up: a copy of the wedding left as data/PRE_synchro.qvd.next by a
+// program that ended between a merge's commit and its keeping takes the
+// place of the copy kept before, when it is the wedding as it was before a
+// merge the working file holds; one of a merge that never went through is
+// removed.
+void settleBeforeMergeCopy(ado::Connection& conn);
 
 // The windows open on records of the wedding (see FormBase::holdsRecords),
 // and their captions: a merge waits until they are saved or closed.

@@ -75,7 +75,10 @@ QVector<qint64> numbersIn(sqlite3* db, const QString& sql);
 // (rolling back what is unfinished) when the operation ends either way.
 class Attached {
 public:
-    Attached(ado::Connection& conn, const QString& path);
+    // A replica received is attached only to be read, so a merge's commit
+    // is that of the working file alone.
+    enum class Mode { Write, Read };
+    Attached(ado::Connection& conn, const QString& path, Mode mode = Mode::Write);
     ~Attached() { detach(); }
     Attached(const Attached&) = delete;
     Attached& operator=(const Attached&) = delete;
@@ -206,6 +209,11 @@ QString recordNamed(ado::Connection& conn, const QString& table, qint64 key);
 // together, and logs them as deleted; counts them into m.
 void keepSeatingRules(ado::Connection& conn, Merged& m);
 void remember(ado::Connection& conn, const Plan& p, Merged& m);
+// Whether this copy merged the replica before (by its last mark).
+bool mergedBefore(ado::Connection& conn, const Plan& p);
+// After a commit reported failed: whether the file holds the merge (none: it
+// cannot be read).
+std::optional<bool> wentThrough(ado::Connection& conn, const Plan& p);
 void dropMergeTables(sqlite3* db);
 
 // What the closing message says of the seating rules, "" when nothing was undone.

@@ -19,6 +19,11 @@ namespace synchro::detail {
 
 namespace {
 
+// A commit the disk reported failed: the file may hold it or not.
+struct CommitReported {
+    ado::Error error;
+};
+
 // How far ahead the other computer's clock is told of.
 constexpr qint64 kClockWarning = 3600;
 
@@ -698,9 +703,33 @@ QString recordNamed(ado::Connection& conn, const QString& table, qint64 key)
 
 // ------------------------------------------------------------------ 8. Remember
 
+bool mergedBefore(ado::Connection& conn, const Plan& p)
+{
+    return !p.line.isEmpty() && conn.scalar("SELECT count(*) FROM main.SYNCHRO_MERGED WHERE MERGED_MARK = ?",
+                                            {p.line.marks.last()})
+                                        .toLongLong() > 0;
+}
+
+std::optional<bool> wentThrough(ado::Connection& conn, const Plan& p)
+{
+    try {
+        // An earlier build's replica names no mark: what it added is its sign.
+        if (p.earlierBuild || p.line.isEmpty())
+            return conn.scalar("SELECT count(*) FROM main.SYNCHRO_PARTNER WHERE PARTNER_NUMBER = ?", {p.sender})
+                       .toLongLong() > 0;
+        return mergedBefore(conn, p);
+    } catch (const ado::Error&) {
+        return std::nullopt;
+    }
+}
+
+
 void remember(ado::Connection& conn, const Plan& p, Merged& m)
 {
     conn.Execute("INSERT OR IGNORE INTO main.SYNCHRO_PARTNER (PARTNER_NUMBER) VALUES (?)", {p.sender});
+    if (!p.line.isEmpty())
+        conn.Execute("INSERT OR IGNORE INTO main.SYNCHRO_MERGED (MERGED_MARK, MERGED_STAMP) VALUES (?, ?)",
+                     {p.line.marks.last(), modSynchro::presentVersion()});
     if (p.moved)
         m.partnerMoved = p.place.said();
     if (p.earlierBuild)
@@ -814,7 +843,7 @@ Merged Synchronize(ado::Connection& conn, const QString& replicaPath, const Prog
 
     std::unique_ptr<Attached> attached;
     try {
-        attached = std::make_unique<Attached>(conn, replicaPath);
+        attached = std::make_unique<Attached>(conn, replicaPath, Attached::Mode::Read);
     } catch (const ado::Error& e) {
         if (e.number() == SQLITE_BUSY)
             throw Failure(e.description() + "  Nothing was changed.");
@@ -824,6 +853,15 @@ Merged Synchronize(ado::Connection& conn, const QString& replicaPath, const Prog
     sqlite3* db = conn.handle();
     Plan plan = inspect(conn, replicaPath);
     identify(conn, plan, ask);
+    // A replica merged here before brings nothing it did not bring then.
+    if (!plan.earlierBuild && mergedBefore(conn, plan)) {
+        Merged m;
+        m.received = int(plan.received);
+        m.passedOver = true;
+        if (progress)
+            progress(QString("Successfully synchronized 0 items."), 100);
+        return m;
+    }
 
     // The copy of the database as it was replaces the one kept before only
     // once the merge has gone through.
@@ -912,7 +950,29 @@ Merged Synchronize(ado::Connection& conn, const QString& replicaPath, const Prog
         for (const auto& [table, key] : m.replacedKeys)
             m.replacedHere << recordNamed(conn, table, key);
         report(QString(), 95);
-        tr.commit();
+        try {
+            tr.commit();
+        } catch (const ado::Error& e) {
+            throw CommitReported{e};
+        }
+    } catch (const CommitReported& failed) {
+        // The disk reported an error while the merge was written: whether
+        // it went through is read from the file, not guessed.
+        dropMergeTables(db);
+        attached->detach();
+        const std::optional<bool> through = wentThrough(conn, plan);
+        if (!through) {
+            throw Failure(QString("The disk reported an error as the synchronization was written (%1), and the working "
+                                  "database could not be read to tell whether it went through.  The wedding as it was "
+                                  "before is kept as %2; Nuptaro looks at it again when it starts.")
+                              .arg(failed.error.description(), native(pending)));
+        }
+        if (!*through) {
+            QFile::remove(pending);
+            throw Failure(QString("The synchronization failed, and the working database was left as it was.\n\n%1")
+                              .arg(failed.error.description()));
+        }
+        m.written = failed.error.description();
     } catch (const Cancelled&) {
         QFile::remove(pending);
         dropMergeTables(db);
@@ -931,8 +991,10 @@ Merged Synchronize(ado::Connection& conn, const QString& replicaPath, const Prog
         throw Failure(QString("The synchronization failed, and the working database was left as it was.\n\n%1")
                           .arg(detail));
     }
-    dropMergeTables(db);
-    attached->detach();
+    if (m.written.isEmpty()) {
+        dropMergeTables(db);
+        attached->detach();
+    }
     if (QString why; !files::putInPlace(pending, before, &why)) {
         QFile::remove(pending);
         m.notKept = QString("%1: %2").arg(native(before), why);
@@ -958,7 +1020,9 @@ QString mergeSummary(const Merged& m)
         done << count(m.changed, "1 record was changed", "%1 records were changed");
     if (m.deleted > 0)
         done << count(m.deleted, "1 record was deleted", "%1 records were deleted");
-    if (done.isEmpty())
+    if (m.passedOver)
+        parts << QString("This replica was merged here before, so nothing was changed.");
+    else if (done.isEmpty())
         parts << (m.received == 0 ? QString("The replica carried no changes.")
                                   : QString("Nothing the replica carried was new to this copy."));
     else
@@ -1026,6 +1090,9 @@ QString mergeSummary(const Merged& m)
                  "ask the other user to update Nuptaro.";
     if (!m.notKept.isEmpty())
         parts << QString("The copy of the database from before the merge could not be kept (%1).").arg(m.notKept);
+    if (!m.written.isEmpty())
+        parts << QString("The disk reported an error as the merge was written (%1), but the merge is in the working "
+                         "database.").arg(m.written);
     return parts.join("\n\n");
 }
 

@@ -95,8 +95,11 @@ void Connection::Open(const QString& path)
 {
     Close();
     sqlite3* db = nullptr;
-    // One thread uses a connection: no mutex around every column read.
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    // One thread uses a connection: no mutex around every column read. A
+    // file attached may be named as a URI (a replica attached read-only);
+    // a path is never one.
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString("cannot open");
         sqlite3_close(db);

@@ -1,5 +1,6 @@
 // Packing replicas and merging them between two copies of the database.
 
+#include "support/faultydisk.h"
 #include "support/twocopies.h"
 
 using namespace testsupport;
@@ -79,6 +80,7 @@ TEST_F(TwoCopies, AnEmptyReplicaChangesNothingButWhoThePartnerIs)
     EXPECT_EQ(rows("SELECT count(*) FROM SYNCHRO_PARTNER_REPLICA"), "1:1\n");
     db().Execute("DELETE FROM SYNCHRO_PARTNER");
     db().Execute("DELETE FROM SYNCHRO_PARTNER_REPLICA");
+    db().Execute("DELETE FROM SYNCHRO_MERGED");
     EXPECT_EQ(dump(), before);
 }
 
@@ -174,7 +176,7 @@ TEST_F(TwoCopies, MergingTheSameReplicaTwiceGivesTheSameDatabase)
     EXPECT_EQ(guests(), QStringList{g(kept, "Kept here")});
     const synchro::Merged again = merge(B, fromA);
     EXPECT_EQ(dump(), once);
-    EXPECT_EQ(synchro::mergeSummary(again), "Nothing the replica carried was new to this copy.");
+    EXPECT_EQ(synchro::mergeSummary(again), "This replica was merged here before, so nothing was changed.");
 }
 
 TEST_F(TwoCopies, ADeletionIsNotUndone)
@@ -362,6 +364,57 @@ TEST_F(TwoCopies, RefusalsAndFailuresLeaveTheDatabaseUnchanged)
     EXPECT_EQ(dumpFile(A.path("/data/PRE_synchro.qvd")), fixed);
     EXPECT_EQ(guests(), (QStringList{g(adams, "Adams"), g(baker, "Baker")}));
     EXPECT_EQ(gConn.scalar("SELECT count(*) FROM TITLES WHERE TITLE_ID = 1").toInt(), 0);
+}
+
+// The disk reports an error as a merge is written: before its commit (the
+// merge is undone, the copy kept before stays) or after (it went through,
+// and the copy from before it is kept), told as the file holds it.
+TEST_F(TwoCopies, AMergeTheDiskReportedFailedIsToldAsTheFileHoldsIt)
+{
+    FaultyJournalDisk disk;
+    const struct {
+        FaultyJournalDisk::Fault fault;
+        const char* said;
+        bool through;
+    } cases[] = {
+        {FaultyJournalDisk::Fault::InsteadOfRemoving, "The synchronization failed, and the working database was left "
+                                                      "as it was.",
+         false},
+        {FaultyJournalDisk::Fault::AfterRemoving, "The disk reported an error as the merge was written", true},
+    };
+    for (const auto& c : cases) {
+        use(B);
+        addGuest(c.through ? "Baker" : "Bloggs");
+        const QString replica = replicaOf(B, QString("b%1.qvd").arg(c.through));
+        use(A);
+        const QString before = dump();
+        const QString kept = QFileInfo::exists(A.path("/data/PRE_synchro.qvd")) ? dumpFile(A.path("/data/PRE_synchro.qvd"))
+                                                                              : QString();
+        disk.arm(c.fault);
+        QString said;
+        try {
+            said = synchro::mergeSummary(synchro::Synchronize(db(), replica));
+        } catch (const synchro::Failure& f) {
+            said = f.message();
+        }
+        EXPECT_TRUE(disk.fired());
+        EXPECT_TRUE(said.contains(c.said)) << said.toStdString();
+        EXPECT_EQ(dump() == before, !c.through);
+        EXPECT_EQ(dumpFile(A.path("/data/PRE_synchro.qvd")), c.through ? before : kept);
+        EXPECT_FALSE(QFileInfo::exists(A.path("/data/PRE_synchro.qvd.next")));
+    }
+    // A program that ended after a merge's commit, before it kept the copy
+    // from before it: the next start keeps it. One of a merge that never
+    // went through is removed, the copy kept before staying.
+    const QString pre = A.path("/data/PRE_synchro.qvd"), next = pre + ".next";
+    const QString kept = dumpFile(pre);
+    ASSERT_TRUE(QFile::rename(pre, next));
+    synchro::settleBeforeMergeCopy(db());
+    EXPECT_EQ(dumpFile(pre), kept);
+    ASSERT_TRUE(QFile::copy(A.working(), next));
+    synchro::settleBeforeMergeCopy(db());
+    EXPECT_FALSE(QFileInfo::exists(next));
+    EXPECT_EQ(dumpFile(pre), kept);
 }
 
 // A replica changed after it was made, in the tables that say who sent it,

@@ -189,10 +189,10 @@ TEST_F(SynchronizeWithMain, TheShownViewIsRefreshedAndWhatWasDoneCounted)
     EXPECT_EQ(messages.msgs->texts(), QStringList{"Synchronization complete.\n\n1 record was added."});
     EXPECT_EQ(w().lblProgress->text(), "Successfully synchronized 1 items.");
 
-    // The same replica again: nothing to apply, and the message says so.
+    // The same replica again: passed over, and the message says so.
     synchronize(fromB);
     EXPECT_EQ(messages.msgs->texts(),
-              QStringList{"Synchronization complete.\n\nNothing the replica carried was new to this copy."});
+              QStringList{"Synchronization complete.\n\nThis replica was merged here before, so nothing was changed."});
     EXPECT_EQ(w().lblProgress->text(), "Successfully synchronized 0 items.");
 
     // Cancel while it runs leaves the wedding as it was.
