@@ -7,9 +7,12 @@
 #include "records/modQVDatabase.h"
 #include "records/modSynchro.h"
 
+#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QUrl>
 #include <QSysInfo>
+
+#include <cstring>
 
 namespace fs = std::filesystem;
 
@@ -213,6 +216,60 @@ QString Place::said() const
 {
     return folder.isEmpty() ? QString("the computer %1").arg(computer)
                             : QString("the computer %1 (folder %2)").arg(computer, native(folder));
+}
+
+QByteArray contentDigest(sqlite3* db, const Progress&)
+{
+    QStringList tables;
+    {
+        Statement s(db, QString("SELECT name FROM %1.sqlite_master WHERE type = 'table' AND name <> ?1").arg(kRep));
+        s.bind(1, QString(kDigestTable));
+        while (s.step())
+            tables << s.text(0);
+    }
+    tables.sort();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    const auto add = [&](const void* data, qsizetype n) {
+        const qint64 size = n;
+        hash.addData(QByteArrayView(reinterpret_cast<const char*>(&size), sizeof size));
+        hash.addData(QByteArrayView(static_cast<const char*>(data), n));
+    };
+    for (const QString& t : tables) {
+        const QByteArray name = t.toUtf8();
+        add(name.constData(), name.size());
+        Statement rows(db, QString("SELECT * FROM %1").arg(rep(t)));
+        sqlite3_stmt* st = rows.handle();
+        for (int c = 0; c < sqlite3_column_count(st); ++c)
+            add(sqlite3_column_name(st, c), qsizetype(std::strlen(sqlite3_column_name(st, c))));
+        while (rows.step()) {
+            for (int c = 0; c < sqlite3_column_count(st); ++c) {
+                const char type = char(sqlite3_column_type(st, c));
+                hash.addData(QByteArrayView(&type, 1));
+                switch (type) {
+                case SQLITE_INTEGER: {
+                    const sqlite3_int64 v = sqlite3_column_int64(st, c);
+                    hash.addData(QByteArrayView(reinterpret_cast<const char*>(&v), sizeof v));
+                    break;
+                }
+                case SQLITE_FLOAT: {
+                    const double v = sqlite3_column_double(st, c);
+                    hash.addData(QByteArrayView(reinterpret_cast<const char*>(&v), sizeof v));
+                    break;
+                }
+                case SQLITE_TEXT:
+                case SQLITE_BLOB: {
+                    const void* data = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(st, c))
+                                                           : sqlite3_column_blob(st, c);
+                    add(data, sqlite3_column_bytes(st, c));
+                    break;
+                }
+                default:
+                    break;
+                }
+            }
+        }
+    }
+    return hash.result().toHex();
 }
 
 Place thisPlace()
@@ -488,6 +545,9 @@ int Prepare(ado::Connection& conn, const Progress& progress)
             packed += conn.scalar("SELECT count(*) FROM temp.pack WHERE t = ?", {table}).toLongLong();
         }
         exec(db, "DROP TABLE IF EXISTS temp.pack");
+        // What it carries, told by a digest the receiver checks it by.
+        exec(db, QString("CREATE TABLE %1 (DIGEST_SHA256 TEXT)").arg(rep(kDigestTable)));
+        exec(db, QString("INSERT INTO %1 VALUES (?1)").arg(rep(kDigestTable)), QString(contentDigest(db, Progress())));
         exec(db, "COMMIT");
         attached.detach();
         QString why;

@@ -479,6 +479,37 @@ void readEarlierReplica(sqlite3* db, const QSet<QString>& replicaTables, const Q
 
 }  // namespace
 
+Failure unreadableReplica(const QString& path, const ado::Error& e)
+{
+    switch (e.number() & 0xff) {
+    case SQLITE_NOTADB:
+    case SQLITE_FORMAT:
+    case SQLITE_RANGE:
+        break;
+    case SQLITE_CORRUPT:
+        return Failure(QString("The replica %1 is damaged, so it cannot be read.  Please ask the other user for it "
+                               "again.  Nothing was changed.")
+                           .arg(native(path)));
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return Failure(QString("The file %1 is in use by another program.  Please try again when it is free.  "
+                               "Nothing was changed.")
+                           .arg(native(path)));
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_NOMEM:
+    case SQLITE_FULL:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return Failure(QString("The file %1 could not be read (%2).  Nothing was changed.")
+                           .arg(native(path), e.description()));
+    default:
+        // Any other: a statement of ours does not fit what the file holds.
+        break;
+    }
+    return Failure(QString("The file %1 is not a replica of a Nuptaro database.  Nothing was changed.").arg(native(path)));
+}
+
 Plan inspect(ado::Connection& conn, const QString& replicaPath)
 {
     sqlite3* db = conn.handle();
@@ -491,8 +522,8 @@ Plan inspect(ado::Connection& conn, const QString& replicaPath)
         replicaTables = tablesOf(db, kRep);
         mark = conn.scalar(QString("PRAGMA %1.application_id").arg(kRep)).toLongLong();
         p.sender = conn.scalar(QString("PRAGMA %1.user_version").arg(kRep)).toInt();
-    } catch (const ado::Error&) {
-        throw Failure(notReplica);
+    } catch (const ado::Error& e) {
+        throw unreadableReplica(replicaPath, e);
     }
     if ((mark != kReplicaMark && mark != kEarlierReplicaMark) || !replicaTables.contains("Synchro"))
         throw Failure(notReplica);
@@ -596,8 +627,18 @@ Plan inspect(ado::Connection& conn, const QString& replicaPath)
             p.place = {s.text(0), s.text(1)};
         }
         checkMoments(db, p);
-    } catch (const ado::Error&) {
-        throw Failure(notReplica);
+        // Last, what agrees with itself and fits: the digest it was written
+        // with finds damage no check above can. (The build before wrote none.)
+        if (replicaTables.contains(kDigestTable)) {
+            Statement s(db, QString("SELECT DIGEST_SHA256 FROM %1").arg(rep(kDigestTable)));
+            const QString written = s.step() ? s.text(0) : QString();
+            if (s.step() || written != QString::fromLatin1(contentDigest(db, Progress())))
+                throw Failure(QString("The replica %1 is damaged: what it holds is not what it was written with.  "
+                                      "Please ask the other user for it again.  Nothing was changed.")
+                                  .arg(native(replicaPath)));
+        }
+    } catch (const ado::Error& e) {
+        throw unreadableReplica(replicaPath, e);
     }
     return p;
 }

@@ -90,6 +90,12 @@ private:
     qint64 cache_ = 0;
 };
 
+// The table of a replica that holds the digest of all the others.
+inline const char* kDigestTable = "Digest";
+// The digest of what the attached replica holds: every table but the
+// digest's, by name, its columns and rows as stored.
+QByteArray contentDigest(sqlite3* db, const Progress& progress);
+
 bool sameFile(const QString& a, const QString& b);
 void copyThroughTemp(const QString& from, const QString& to);
 void backupDatabase(sqlite3* source, const QString& to);
@@ -193,6 +199,10 @@ struct Plan {
                (taken == LineTaken::NewPartner || taken == LineTaken::GoingOn || taken == LineTaken::Switched);
     }
 };
+
+// What a read of a replica that failed says: not a replica, damaged, in
+// use or unreadable, as the error was.
+Failure unreadableReplica(const QString& path, const ado::Error& e);
 
 // The phases of a merge, in their order (docs/exchange.md).
 Plan inspect(ado::Connection& conn, const QString& replicaPath);

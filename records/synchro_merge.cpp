@@ -823,7 +823,24 @@ namespace synchro {
 
 using namespace detail;
 
+namespace {
+Merged merge(ado::Connection& conn, const QString& replicaPath, const Progress& progress, const Question& ask);
+}
+
 Merged Synchronize(ado::Connection& conn, const QString& replicaPath, const Progress& progress, const Question& ask)
+{
+    // Before the merge's transaction: whatever fails, nothing was changed.
+    try {
+        return merge(conn, replicaPath, progress, ask);
+    } catch (const ado::Error& e) {
+        throw Failure(QString("The replica was not merged, and the working database was left as it was.\n\n%1")
+                          .arg(ado::isBusy(e) ? ado::inUseElsewhere(native(conn.path())) : e.description()));
+    }
+}
+
+namespace {
+
+Merged merge(ado::Connection& conn, const QString& replicaPath, const Progress& progress, const Question& ask)
 {
     using modQVDatabase::dataFile;
     Reporter report(progress);
@@ -845,10 +862,9 @@ Merged Synchronize(ado::Connection& conn, const QString& replicaPath, const Prog
     try {
         attached = std::make_unique<Attached>(conn, replicaPath, Attached::Mode::Read);
     } catch (const ado::Error& e) {
-        if (e.number() == SQLITE_BUSY)
+        if (conn.transactionDepth() > 0 || !sqlite3_get_autocommit(conn.handle()))
             throw Failure(e.description() + "  Nothing was changed.");
-        throw Failure(QString("The file %1 is not a replica of a Nuptaro database.  Nothing was changed.")
-                          .arg(native(replicaPath)));
+        throw unreadableReplica(replicaPath, e);
     }
     sqlite3* db = conn.handle();
     Plan plan = inspect(conn, replicaPath);
@@ -1006,6 +1022,8 @@ Merged Synchronize(ado::Connection& conn, const QString& replicaPath, const Prog
         progress(QString("Successfully synchronized %1 items.").arg(m.added + m.changed + m.deleted), 100);
     return m;
 }
+
+}  // namespace
 
 QString mergeSummary(const Merged& m)
 {

@@ -1,7 +1,7 @@
 // Damaged replicas merged into a working copy, each in a child process so a
 // crash is seen as one: whatever the replica holds, the working file stays
 // sound, holds no record that hangs on nothing, and is either as it was or
-// holds what the replica brought and nothing else.
+// holds exactly what the undamaged replica brings.
 
 #include "support/twocopies.h"
 
@@ -14,7 +14,9 @@ using namespace testsupport;
 
 namespace {
 
-enum class Mutation { None, BitFlips, Truncation, SwappedColumns, DanglingReferences };
+enum class Mutation {
+    None, BitFlips, Truncation, SwappedColumns, DanglingReferences, FarFutureVersions, AlteredLineMarks, SchemaChanges
+};
 
 class MutatedReplicas : public TwoCopiesOf<::testing::TestWithParam<Mutation>> {
 protected:
@@ -71,6 +73,26 @@ protected:
         baseline = A.path("/baseline.qvd");
         QFile::copy(A.working(), baseline);
         before = dumpFile(baseline);
+        // What the undamaged replica brings.
+        const QString scratch = A.path("/scratch.qvd");
+        QFile::copy(baseline, scratch);
+        {
+            ado::Connection c;
+            c.Open(scratch);
+            synchro::Synchronize(c, replica);
+        }
+        merged = recordsIn(scratch);
+    }
+    // Every record of the tables that travel, as stored.
+    static QString recordsIn(const QString& path)
+    {
+        sqlite3* h = nullptr;
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READONLY, nullptr);
+        QString out;
+        for (const QString& t : synchro::travellingTables())
+            out += t + "\n" + rowsOf(h, QString("SELECT * FROM \"%1\" ORDER BY 1").arg(t));
+        sqlite3_close(h);
+        return out;
     }
 
     // A copy of the replica with one random damage of the kind.
@@ -110,6 +132,21 @@ protected:
             const int first = rng.bounded(n);
             const QString a = cols[first], b = cols[n > 1 ? (first + 1 + rng.bounded(n - 1)) % n : first];
             exec(QString("UPDATE \"%1\" SET \"%2\" = \"%3\", \"%3\" = \"%2\"").arg(t, a, b));
+        } else if (kind == Mutation::FarFutureVersions) {
+            exec(QString("UPDATE Versions SET VERSION_STAMP = '%1' || substr(VERSION_STAMP, 5) WHERE VERSION_RECORDID "
+                         "= (SELECT VERSION_RECORDID FROM Versions LIMIT 1 OFFSET %2)")
+                     .arg(2100 + rng.bounded(7900))
+                     .arg(rng.bounded(20)));
+        } else if (kind == Mutation::AlteredLineMarks) {
+            exec(QString("UPDATE %1 SET REPLICA_MARK = REPLICA_MARK + %2 WHERE rowid = 1")
+                     .arg(round % 2 ? "Replicas" : "PartnerReplicas")
+                     .arg(1 + rng.bounded(1000)));
+        } else if (kind == Mutation::SchemaChanges) {
+            const QString t = tables[round % tables.size()];
+            exec(round % 3 == 0   ? QString("ALTER TABLE \"%1\" ADD COLUMN EXTRA TEXT").arg(t)
+                 : round % 3 == 1 ? QString("CREATE TABLE \"%1_2\" AS SELECT * FROM \"%1\"").arg(t)
+                                  : QString("DELETE FROM \"%1\" WHERE rowid IN (SELECT rowid FROM \"%1\" LIMIT 1)")
+                                        .arg(t));
         } else if (kind == Mutation::DanglingReferences) {
             QList<records::KeyReference> refs;
             for (const records::KeyReference& r : records::keyReferences())
@@ -157,14 +194,14 @@ protected:
         return QSet<QString>(l.begin(), l.end());
     }
 
-    QString replica, baseline, before;
+    QString replica, baseline, before, merged;
 };
 
 TEST_P(MutatedReplicas, LeaveTheWorkingFileSoundAndWholeOrUnchanged)
 {
     const Mutation kind = GetParam();
     const int rounds = kind == Mutation::None ? 1 : 50;
-    int merged = 0;
+    int taken = 0;
     for (int i = 0; i < rounds; ++i) {
         SCOPED_TRACE(i);
         QRandomGenerator rng(quint32(int(kind) * 1000 + i));
@@ -182,7 +219,9 @@ TEST_P(MutatedReplicas, LeaveTheWorkingFileSoundAndWholeOrUnchanged)
         if (outcome != 0) {
             EXPECT_EQ(dumpOf(h), before);
         } else {
-            ++merged;
+            ++taken;
+            // Merged only as the undamaged replica merges.
+            EXPECT_EQ(recordsIn(A.working()), merged);
             // Every record is the one this copy had or the one the replica brought.
             sqlite3* r = nullptr;
             sqlite3* was = nullptr;
@@ -205,13 +244,14 @@ TEST_P(MutatedReplicas, LeaveTheWorkingFileSoundAndWholeOrUnchanged)
         sqlite3_close(h);
     }
     if (kind == Mutation::None) {
-        EXPECT_EQ(merged, 1);
+        EXPECT_EQ(taken, 1);
     }
 }
 
 const char* nameOf(Mutation m)
 {
-    static const char* names[] = {"Undamaged", "BitFlips", "Truncation", "SwappedColumns", "DanglingReferences"};
+    static const char* names[] = {"Undamaged",          "BitFlips",          "Truncation",       "SwappedColumns",
+                                  "DanglingReferences", "FarFutureVersions", "AlteredLineMarks", "SchemaChanges"};
     return names[int(m)];
 }
 void PrintTo(Mutation m, std::ostream* os) { *os << nameOf(m); }
@@ -219,7 +259,9 @@ std::string testName(const ::testing::TestParamInfo<Mutation>& p) { return nameO
 
 INSTANTIATE_TEST_SUITE_P(Replicas, MutatedReplicas,
                          ::testing::Values(Mutation::None, Mutation::BitFlips, Mutation::Truncation,
-                                           Mutation::SwappedColumns, Mutation::DanglingReferences),
+                                           Mutation::SwappedColumns, Mutation::DanglingReferences,
+                                           Mutation::FarFutureVersions, Mutation::AlteredLineMarks,
+                                           Mutation::SchemaChanges),
                          testName);
 
 }  // namespace

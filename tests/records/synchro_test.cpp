@@ -37,7 +37,7 @@ TEST_F(TwoCopies, AReplicaCarriesWhatChangedSinceThePartnerMergedIt)
     EXPECT_EQ(r.scalar("SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_master WHERE type = 'table' "
                        "ORDER BY name)")
                   .toString(),
-              "Base,Branches,Copies,GUEST,Origins,PartnerReplicas,Place,Replicas,Synchro,Versions");
+              "Base,Branches,Copies,Digest,GUEST,Origins,PartnerReplicas,Place,Replicas,Synchro,Versions");
     EXPECT_EQ(r.scalar("SELECT group_concat(GUEST_PARTYNAME, ',') FROM GUEST").toString(), "Adams family,Cole");
     // The versions: Adams whole and its renamed column, Baker deleted.
     EXPECT_EQ(r.scalar("SELECT group_concat(VERSION_COLUMN || ':' || VERSION_DELETED, ',') FROM Versions").toString(),
