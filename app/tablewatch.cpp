@@ -49,6 +49,11 @@ void TableWatch::written(void* self, int, const char* db, const char* table, lon
 
 void TableWatch::run()
 {
+    // A statement running tells its progress: it comes back once it is done.
+    if (ado::StatementsHeld::now()) {
+        QTimer::singleShot(50, this, [this] { run(); });
+        return;
+    }
     pending_ = false;
     if (changed_)
         changed_();

@@ -29,6 +29,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -455,6 +456,33 @@ struct Exchanged {
 
 Exchanged& exchanged(int people) { return oneAtATime<Exchanged>(people); }
 
+// The longest stretch, in milliseconds, in which the window is not told of
+// the work (it would not paint, nor hear Cancel): from the start to the
+// first report, between two, and from the last to the end.
+class Stretches {
+public:
+    synchro::Progress progress()
+    {
+        timer_.start();
+        last_ = 0;
+        return [this](const QString&, int) {
+            seen();
+            return true;
+        };
+    }
+    void seen()
+    {
+        const qint64 now = timer_.elapsed();
+        longest_ = std::max(longest_, now - last_);
+        last_ = now;
+    }
+    qint64 longest() const { return longest_; }
+
+private:
+    QElapsedTimer timer_;
+    qint64 last_ = 0, longest_ = 0;
+};
+
 template <const char* kChanges>
 void exchangePrepareProgram(benchmark::State& state)
 {
@@ -462,9 +490,13 @@ void exchangePrepareProgram(benchmark::State& state)
     copyOver(w.senderWith(kChanges), w.sender() + "/data/qvnt03.qvd");
     ado::Connection& c = openFolder(w.sender(), "desk");
     int packed = 0;
-    for (auto _ : state)
-        packed = synchro::Prepare(c);
+    Stretches stretches;
+    for (auto _ : state) {
+        packed = synchro::Prepare(c, stretches.progress());
+        stretches.seen();
+    }
     state.counters["records"] = packed;
+    state.counters["longest_ms"] = double(stretches.longest());
     state.counters["replica_kb"] = double(QFileInfo(w.sender() + "/data/synchro.qvd").size()) / 1024;
     c.Close();
 }
@@ -486,15 +518,18 @@ void exchangeMergeProgram(benchmark::State& state)
 {
     Exchanged& w = exchanged(int(state.range(0)));
     int changed = 0;
+    Stretches stretches;
     for (auto _ : state) {
         state.PauseTiming();
         modQVDatabase::gConn.Close();
         copyOver(w.heldBefore(), w.receiver() + "/data/qvnt03.qvd");
         ado::Connection& c = openFolder(w.receiver(), "laptop");
         state.ResumeTiming();
-        changed = synchro::Synchronize(c, w.replica(kChanges)).changed;
+        changed = synchro::Synchronize(c, w.replica(kChanges), stretches.progress()).changed;
+        stretches.seen();
     }
     state.counters["changed"] = changed;
+    state.counters["longest_ms"] = double(stretches.longest());
     modQVDatabase::gConn.Close();
 }
 
@@ -595,7 +630,7 @@ int main(int argc, char** argv)
                                      {"replica prepare/baseline", prepareBaseline},
                                      {"replica merge/program", mergeProgram},
                                      {"replica merge/baseline", mergeBaseline}});
-    registerBySize({10000, 100000, 1000000},
+    registerBySize({10000, 100000, 300000, 1000000},
                    {{"exchange 10 prepare/program", exchangePrepareProgram<k10>},
                     {"exchange 10 prepare/baseline", exchangePrepareBaseline<k10>},
                     {"exchange 10 merge/program", exchangeMergeProgram<k10>},

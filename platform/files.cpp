@@ -172,13 +172,19 @@ qint64 WholeFile::writeData(const char* data, qint64 len)
     return done;
 }
 
-qint64 WholeFile::copyFrom(int in)
+qint64 WholeFile::copyFrom(int in, const std::function<bool()>& goOn)
 {
     if (failed_ || fd_ < 0)
         return -1;
     qint64 total = 0;
+    // Asked whether to go on every 16 MiB: a large file copies for seconds.
+    const size_t piece = goOn ? size_t(1) << 24 : size_t(1) << 30;
     for (;;) {
-        const ssize_t n = ::copy_file_range(in, nullptr, fd_, nullptr, size_t(1) << 30, 0);
+        if (goOn && total > 0 && !goOn()) {
+            fail(ECANCELED);
+            return -1;
+        }
+        const ssize_t n = ::copy_file_range(in, nullptr, fd_, nullptr, piece, 0);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && total == 0 &&
@@ -254,7 +260,7 @@ void WholeFile::dropTemp()
 
 // ---------------------------------------------------------------- copies
 
-bool copyWhole(const QString& from, const QString& to, QString* why)
+bool copyWhole(const QString& from, const QString& to, QString* why, const std::function<bool()>& goOn)
 {
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly)) {
@@ -268,7 +274,7 @@ bool copyWhole(const QString& from, const QString& to, QString* why)
     }
     // In the kernel where it can: a wedding of a million people is copied
     // before every merge.
-    qint64 copied = out.copyFrom(in.handle());
+    qint64 copied = out.copyFrom(in.handle(), goOn);
     // Some file systems report nothing to copy for a file that has bytes.
     if (copied == 0 && in.size() > 0)
         copied = -2;
@@ -285,6 +291,10 @@ bool copyWhole(const QString& from, const QString& to, QString* why)
         }
         if (n == 0 || out.write(piece.constData(), n) != n)
             break;
+        if (goOn && !goOn()) {
+            *why = errorText(ECANCELED);
+            return false;
+        }
     }
     if (!out.commit()) {
         *why = out.errorString();

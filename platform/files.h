@@ -12,6 +12,8 @@
 #include <QIODevice>
 #include <QString>
 
+#include <functional>
+
 namespace files {
 
 // Read and write for whom the umask leaves them; false when it cannot be set.
@@ -47,7 +49,7 @@ public:
     // Copies what is left of the open file `in` without passing its bytes
     // through the program, where the system can; -1 after a failure, -2
     // when it cannot copy that way (nothing is written then).
-    qint64 copyFrom(int in);
+    qint64 copyFrom(int in, const std::function<bool()>& goOn = {});
     // A write failed: commit() will too.
     bool failed() const { return failed_; }
     QString path() const { return path_; }
@@ -69,7 +71,7 @@ private:
 };
 
 // Copies a file whole to `to`; false, with the reason in `why`, when not.
-bool copyWhole(const QString& from, const QString& to, QString* why);
+bool copyWhole(const QString& from, const QString& to, QString* why, const std::function<bool()>& goOn = {});
 // Puts a file finished and synced beside `to` (a database SQLite committed,
 // which syncs it) in its place: renamed over it, through a link over the
 // file it names. False, with the reason, when not; the finished file is

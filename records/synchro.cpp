@@ -127,7 +127,38 @@ void copyThroughTemp(const QString& from, const QString& to)
 }
 
 // A consistent copy of an open database, through the backup interface.
-void backupDatabase(sqlite3* source, const QString& to)
+// So many steps of SQLite's machine, a few thousand rows, between two
+// reports while a statement runs.
+constexpr int kStepsBetweenTicks = 200000;
+
+void Reporter::tickOn(sqlite3* db)
+{
+    stopTicking();
+    db_ = db;
+    if (p_)
+        sqlite3_progress_handler(db, kStepsBetweenTicks, &Reporter::onStatement, this);
+}
+
+void Reporter::stopTicking()
+{
+    if (db_)
+        sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+    db_ = nullptr;
+}
+
+bool Reporter::tick()
+{
+    if (cancelled_ || !p_)
+        return !cancelled_;
+    // Nothing may run a statement on the connection from here.
+    const ado::StatementsHeld held;
+    cancelled_ = !p_(text_, percent_);
+    return !cancelled_;
+}
+
+int Reporter::onStatement(void* self) { return static_cast<Reporter*>(self)->tick() ? 0 : 1; }
+
+void backupDatabase(sqlite3* source, const QString& to, Reporter& report)
 {
     const char* name = sqlite3_db_filename(source, "main");
     if (name && *name) {
@@ -140,8 +171,10 @@ void backupDatabase(sqlite3* source, const QString& to)
             throw e;
         }
         QString why;
-        const bool copied = files::copyWhole(QFile::decodeName(name), to, &why);
+        const bool copied = files::copyWhole(QFile::decodeName(name), to, &why, [&] { return report.tick(); });
         sqlite3_exec(source, "COMMIT", nullptr, nullptr, nullptr);
+        if (report.cancelled())
+            throw Cancelled();
         if (!copied)
             throw ado::Error(SQLITE_IOERR, QString("The copy %1 could not be written: %2.").arg(native(to), why));
         return;
@@ -204,6 +237,8 @@ void Attached::detach()
 {
     if (!attached_)
         return;
+    // What is undone here is not interrupted by a Cancel told meanwhile.
+    sqlite3_progress_handler(db_, 0, nullptr, nullptr);
     if (!sqlite3_get_autocommit(db_))
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_exec(db_, (QString("DETACH DATABASE ") + kRep).toUtf8().constData(), nullptr, nullptr, nullptr);
@@ -416,6 +451,7 @@ int Prepare(ado::Connection& conn, const Progress& progress)
         }
         sqlite3* db = conn.handle();
         Attached attached(conn, temp);
+        report.tickOn(db);
 
         // The records to carry: what this copy changed since the partner
         // merged its changes whole, and what the partner lost by going back
@@ -549,6 +585,7 @@ int Prepare(ado::Connection& conn, const Progress& progress)
         exec(db, QString("CREATE TABLE %1 (DIGEST_SHA256 TEXT)").arg(rep(kDigestTable)));
         exec(db, QString("INSERT INTO %1 VALUES (?1)").arg(rep(kDigestTable)), QString(contentDigest(db, Progress())));
         exec(db, "COMMIT");
+        report.stopTicking();
         attached.detach();
         QString why;
         if (!files::putInPlace(temp, staging, &why))
@@ -558,6 +595,8 @@ int Prepare(ado::Connection& conn, const Progress& progress)
         throw Failure("Preparing the replica was cancelled; nothing was changed.");
     } catch (const ado::Error& e) {
         QFile::remove(temp);
+        if (report.cancelled())
+            throw Failure("Preparing the replica was cancelled; nothing was changed.");
         throw Failure(QString("The replica %1 could not be created.\n\n%2")
                           .arg(native(staging),
                                ado::isBusy(e) ? ado::inUseElsewhere(native(conn.path())) : e.description()));

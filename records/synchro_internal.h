@@ -98,30 +98,53 @@ QByteArray contentDigest(sqlite3* db, const Progress& progress);
 
 bool sameFile(const QString& a, const QString& b);
 void copyThroughTemp(const QString& from, const QString& to);
-void backupDatabase(sqlite3* source, const QString& to);
+class Reporter;
+// A copy of the working database as it is, told piece by piece.
+void backupDatabase(sqlite3* source, const QString& to, Reporter& report);
 
 // Cancel pressed while a merge or a replica was being made.
 struct Cancelled {};
 
+// Progress as the window shows it: each step, and while a statement runs,
+// the last step again every few thousand rows it reads or writes, so the
+// window paints and Cancel is heard at once. Cancel interrupts the
+// statement (it fails with SQLITE_INTERRUPT); cancelled() then tells why.
 class Reporter {
 public:
     explicit Reporter(const Progress& p) : p_(p) {}
+    ~Reporter() { stopTicking(); }
+    Reporter(const Reporter&) = delete;
+    Reporter& operator=(const Reporter&) = delete;
     // Passes a step on only when its text or per cent differ from the last;
     // throws Cancelled when the user cancelled.
     void operator()(const QString& text, int percent)
     {
+        if (cancelled_)
+            throw Cancelled();
         if (!p_ || (text == text_ && percent == percent_))
             return;
         text_ = text;
         percent_ = percent;
-        if (!p_(text, percent))
+        if (!p_(text, percent)) {
+            cancelled_ = true;
             throw Cancelled();
+        }
     }
+    // While statements run on the connection, until stopTicking.
+    void tickOn(sqlite3* db);
+    void stopTicking();
+    // Between steps of a loop of our own (a file copied piece by piece);
+    // false when the user cancelled.
+    bool tick();
+    bool cancelled() const { return cancelled_; }
 
 private:
+    static int onStatement(void* self);
     const Progress& p_;
     QString text_;
-    int percent_ = -1;
+    int percent_ = 0;
+    bool cancelled_ = false;
+    sqlite3* db_ = nullptr;
 };
 
 inline int percentOf(qint64 i, qint64 n) { return n > 0 ? int(i * 100 / n) : 0; }

@@ -867,8 +867,18 @@ Merged merge(ado::Connection& conn, const QString& replicaPath, const Progress& 
         throw unreadableReplica(replicaPath, e);
     }
     sqlite3* db = conn.handle();
-    Plan plan = inspect(conn, replicaPath);
-    identify(conn, plan, ask);
+    const QString cancelled = QStringLiteral("The synchronization was cancelled, and the working database was left as "
+                                             "it was.");
+    report.tickOn(db);
+    Plan plan;
+    try {
+        plan = inspect(conn, replicaPath);
+        identify(conn, plan, ask);
+    } catch (...) {
+        if (report.cancelled())
+            throw Failure(cancelled);
+        throw;
+    }
     // A replica merged here before brings nothing it did not bring then.
     if (!plan.earlierBuild && mergedBefore(conn, plan)) {
         Merged m;
@@ -890,11 +900,13 @@ Merged merge(ado::Connection& conn, const QString& replicaPath, const Progress& 
                           .arg(native(before), why));
     try {
         report(QString(), 20);
-        backupDatabase(db, pending);
+        backupDatabase(db, pending, report);
     } catch (const Cancelled&) {
         QFile::remove(pending);
-        throw Failure("The synchronization was cancelled, and the working database was left as it was.");
+        throw Failure(cancelled);
     } catch (const ado::Error& e) {
+        if (report.cancelled())
+            throw Failure(cancelled);
         throw Failure(QString("A copy of the working database could not be kept as %1, so nothing was changed.\n\n%2")
                           .arg(native(before), e.description()));
     }
@@ -990,16 +1002,21 @@ Merged merge(ado::Connection& conn, const QString& replicaPath, const Progress& 
         }
         m.written = failed.error.description();
     } catch (const Cancelled&) {
+        report.stopTicking();
         QFile::remove(pending);
         dropMergeTables(db);
-        throw Failure("The synchronization was cancelled, and the working database was left as it was.");
+        throw Failure(cancelled);
     } catch (const Failure&) {
+        report.stopTicking();
         QFile::remove(pending);
         dropMergeTables(db);
         throw;
     } catch (const std::exception& e) {
+        report.stopTicking();
         QFile::remove(pending);
         dropMergeTables(db);
+        if (report.cancelled())
+            throw Failure(cancelled);
         const auto* error = dynamic_cast<const ado::Error*>(&e);
         const QString detail = !error                ? QString(e.what())
                                : ado::isBusy(*error) ? ado::inUseElsewhere(native(conn.path()))

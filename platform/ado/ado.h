@@ -498,6 +498,26 @@ private:
 };
 
 // Whole or nothing: rolls back unless committed.
+// While one lives, a statement is running and has handed control to the
+// window that tells its progress: nothing may run another statement on the
+// connection then. Work the event loop runs meanwhile asks now() and comes
+// back later.
+class StatementsHeld {
+public:
+    StatementsHeld() { ++depth(); }
+    ~StatementsHeld() { --depth(); }
+    StatementsHeld(const StatementsHeld&) = delete;
+    StatementsHeld& operator=(const StatementsHeld&) = delete;
+    static bool now() { return depth() > 0; }
+
+private:
+    static int& depth()
+    {
+        static int d = 0;
+        return d;
+    }
+};
+
 class Transaction {
 public:
     explicit Transaction(Connection& c) : c_(c) { c_.BeginTrans(); }

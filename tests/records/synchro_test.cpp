@@ -417,6 +417,44 @@ TEST_F(TwoCopies, AMergeTheDiskReportedFailedIsToldAsTheFileHoldsIt)
     EXPECT_EQ(dumpFile(pre), kept);
 }
 
+// Preparing and merging a large wedding tell their progress every few
+// thousand rows, within each statement too, and Cancel told at any of
+// those moments leaves the wedding as it was.
+TEST_F(TwoCopies, LongWorkIsToldEveryFewThousandRowsAndCancelledAtOnce)
+{
+    const int parties = 20000;
+    const qint64 first = db().reserveKeys("GUEST", parties);
+    db().Execute("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?2) INSERT INTO GUEST "
+                 "(GUEST_ID, GUEST_PARTYNAME, GUEST_CITY) SELECT ?1 + i, 'Party ' || i, 'Salem' FROM n",
+                 {first, parties});
+    QList<qint64> keys;
+    for (int i = 0; i < parties; ++i)
+        keys << first + i;
+    modSynchro::LogChanges("GUEST", keys, modSynchro::Added);
+    int told = 0;
+    synchro::Prepare(db(), [&](const QString&, int) { return ++told > 0; });
+    EXPECT_GE(told, parties / 2000);
+    const QString replica = synchro::SaveReplica(db(), A.path("/big.qvd"));
+    use(B);
+    const QString before = dump();
+    for (const int at : {2, 5, 9, 14}) {
+        int n = 0;
+        QString said;
+        try {
+            synchro::Synchronize(db(), replica, [&](const QString&, int) { return ++n < at; });
+        } catch (const synchro::Failure& f) {
+            said = f.message();
+        }
+        EXPECT_TRUE(said.contains("was cancelled")) << at << said.toStdString();
+        EXPECT_EQ(n, at) << "heard at once";
+        EXPECT_EQ(dump(), before);
+    }
+    told = 0;
+    synchro::Synchronize(db(), replica, [&](const QString&, int) { return ++told > 0; });
+    EXPECT_GE(told, parties / 2000);
+    EXPECT_EQ(rows("SELECT count(*) FROM GUEST"), QString("1:%1\n").arg(parties));
+}
+
 // A replica changed after it was made, in the tables that say who sent it,
 // what it knows and where its records come from: refused with a message,
 // or merged as the replica it was, the receiver's counters as they were.
