@@ -333,6 +333,13 @@ void LoadSettings()
 {
     using settings::GetSetting;
     using settings::SaveSetting;
+    // Only preferences are at stake: a damaged file is kept aside, and
+    // start-up goes on with the usual settings.
+    if (const settings::SetAside moved = settings::setAsideDamaged(kAppName); !moved.to.isEmpty())
+        ui::MsgBox(QString("The settings file %1 is damaged: it cannot be read as a settings file.  It was moved to "
+                           "%2, and Nuptaro starts with the usual settings.")
+                       .arg(native(moved.from), native(moved.to)),
+                   ui::vbExclamation | ui::vbOKOnly, "Nuptaro");
     if (GetSetting(kAppName, "Directory", "Install").isEmpty())
         SaveSetting(kAppName, "Directory", "Install", programFolder());
     gShowTips = GetSetting(kAppName, "Tips", "ShowTips");

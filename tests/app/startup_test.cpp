@@ -355,18 +355,21 @@ bool lockHeldBy(const QString& folder, qint64 pid)
     return false;
 }
 
-// A settings file that cannot be read ends start-up naming it, saying that
-// it is damaged and what to do, whether or not the values start-up needs
-// could be read from it.
-TEST(Startup, ADamagedSettingsFileIsNamedWithWhatToDo)
+// A settings file that cannot be read holds only preferences: start-up
+// moves it aside, byte for byte and never over one moved aside before,
+// says where it went, and goes on with the usual settings.
+TEST(Startup, ADamagedSettingsFileIsMovedAsideAndStartUpGoesOn)
 {
     const struct {
         const char* what;
         QByteArray content;
+        const char* aside;
     } cases[] = {
-        {"cut off in a section name", "[Tips]\nShowTips=No\n[Wiz"},
-        {"a line that is no setting", "[Tips]\nShowTips=No\n[Wizard]\nShowWizard=No\n[Directory]\nInstall=/x\nrubbish\n"},
-        {"bytes of another file", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)},
+        {"cut off in a section name", "[Tips]\nShowTips=No\n[Wiz", ".damaged"},
+        {"a line that is no setting", "[Tips]\nShowTips=No\n[Wizard]\nShowWizard=No\nrubbish\n", ".damaged"},
+        {"bytes of another file", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), ".damaged"},
+        {"one byte that is no UTF-8, a file set aside before", "[Tips]\nShowTips=No\n[Directory]\nInstall=/Jos\xe9\n",
+         ".damaged-2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -374,16 +377,19 @@ TEST(Startup, ADamagedSettingsFileIsNamedWithWhatToDo)
         ScriptedMessagesGuard m;
         const QString ini = p.file("/settings.ini");
         writeFile(ini, c.content);
-        EXPECT_FALSE(db::Startup());
+        if (QByteArray(c.aside) != ".damaged")
+            writeFile(ini + ".damaged", "earlier");
+        ASSERT_TRUE(db::Startup());
         ASSERT_EQ(m.msgs->shown.size(), 1);
-        const QString text = m.msgs->shown[0].text;
-        EXPECT_TRUE(text.contains("The settings file " + ini + " is damaged")) << text.toStdString();
-        EXPECT_TRUE(text.contains("Delete it, or move it elsewhere, and start Nuptaro again")) << text.toStdString();
-        EXPECT_FALSE(text.contains("not readable")) << text.toStdString();
-        EXPECT_FALSE(db::gConn.isOpen());
-        QFile f(ini);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        EXPECT_EQ(f.readAll(), c.content) << "left as it was";
+        EXPECT_EQ(m.msgs->shown[0].text, QString("The settings file %1 is damaged: it cannot be read as a settings "
+                                                 "file.  It was moved to %1%2, and Nuptaro starts with the usual "
+                                                 "settings.")
+                                             .arg(ini, QString::fromLatin1(c.aside)));
+        QFile aside(ini + c.aside);
+        ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+        EXPECT_EQ(aside.readAll(), c.content);
+        EXPECT_EQ(db::gShowTips, "Yes");
+        EXPECT_EQ(settings::GetSetting("Nuptaro", "Directory", "Install"), p.path());
     }
     // A named pipe at its name is never read: it would wait for ever.
     ProgramFolder p;
