@@ -22,6 +22,8 @@
 #include <unistd.h>
 #include <QStandardPaths>
 
+#include <sqlite3.h>
+
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -327,6 +329,46 @@ void OpenConnection()
         gConn.Close();
         throw;
     }
+}
+
+bool workingFileIsWhole(ado::Connection& c, const QString& keptCopy, QString* why)
+{
+    // A few of what it finds say enough; the check reads every page.
+    QStringList found;
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(c.handle(), "PRAGMA main.quick_check(5)", -1, &st, nullptr);
+    while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+        rc = sqlite3_step(st);
+        if (rc != SQLITE_ROW)
+            break;
+        const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        for (const QString& line : text.split('\n', Qt::SkipEmptyParts))
+            if (line != QLatin1String("ok") && !line.startsWith(QLatin1String("*** in database")))
+                found << line;
+    }
+    const QString error = QString::fromUtf8(sqlite3_errmsg(c.handle()));
+    sqlite3_finalize(st);
+    if (rc == SQLITE_DONE && found.isEmpty())
+        return true;
+    const QString file = native(c.path());
+    const QString nothing =
+        QFileInfo(keptCopy).isFile()
+            ? QString("  No merge was run, so nothing was changed, and the copy of the wedding kept before the last "
+                      "merge, %1, stays as it was.")
+                  .arg(native(keptCopy))
+            : QStringLiteral("  No merge was run, so nothing was changed.");
+    const int primary = rc & 0xff;
+    if (rc != SQLITE_DONE && primary != SQLITE_CORRUPT && primary != SQLITE_NOTADB) {
+        *why = (primary == SQLITE_BUSY || primary == SQLITE_LOCKED
+                    ? ado::inUseElsewhere(file)
+                    : QString("The working database %1 could not be checked (%2).").arg(file, error)) +
+               nothing;
+        return false;
+    }
+    *why = QString("The working database %1 is damaged: SQLite's check of it found \"%2\".")
+               .arg(file, found.isEmpty() ? error : found.join("\"; \""));
+    *why += nothing;
+    return false;
 }
 
 void LoadSettings()

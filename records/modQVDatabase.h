@@ -63,6 +63,11 @@ QString lockFile();
 void ReleaseDataFolder();
 
 void LocateDataFile();
+// Whether the working database on `c` is whole by SQLite's quick check, as
+// a merge needs it before it copies it over the last safety copy
+// (`keptCopy`). When not, `why` names the file, what the check found, and
+// that nothing was changed.
+bool workingFileIsWhole(ado::Connection& c, const QString& keptCopy, QString* why);
 // Opens the working database and brings it up to date (UpgradeDatabase).
 void OpenConnection();
 void LoadSettings();
