@@ -684,6 +684,8 @@ bool LockDataFolder()
 void ReleaseDataFolder()
 {
     Held& h = held();
+    // Closing it also ends the locks SQLite's connection holds on the file
+    // (they are the process's): only let go with no transaction open.
     if (h.working >= 0)
         ::close(h.working);
     h.working = -1;
