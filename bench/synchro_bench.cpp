@@ -79,10 +79,12 @@ void copyOver(const QString& from, const QString& to)
     ::close(fd);
 }
 
-// The safety copy of a database: its file's bytes copied by the kernel and
-// synced, under a read transaction.
+// The safety copy of a database, once SQLite's quick check finds the file
+// whole: its file's bytes copied by the kernel and synced, under a read
+// transaction.
 void safetyCopy(sqlite3* db, const QString& to)
 {
+    exec(db, "PRAGMA main.quick_check(5)");
     exec(db, "BEGIN");
     exec(db, "SELECT count(*) FROM sqlite_master");
     const int in = ::open(sqlite3_db_filename(db, "main"), O_RDONLY | O_CLOEXEC);

@@ -11,20 +11,23 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QDateTime>
-#include <QLockFile>
 #include <QSysInfo>
-#include <QThread>
+#include <QScopeGuard>
 #include <QRandomGenerator>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/random.h>
 #include <unistd.h>
 #include <QStandardPaths>
 
+#include <sqlite3.h>
+
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -44,12 +47,6 @@ QString& oneFolder()
     return f;
 }
 
-std::unique_ptr<QLockFile>& heldLock()
-{
-    static std::unique_ptr<QLockFile> lock;
-    return lock;
-}
-
 QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 
 fs::path fsPath(const QString& p) { return fs::path(QFile::encodeName(p).toStdString()); }
@@ -64,6 +61,14 @@ bool markedWritable(const QString& path)
     const QFileInfo fi(path);
     const auto any = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
     return fi.isWritable() && (fi.permissions() & any);
+}
+
+// Said where no file can be written beside the data file.
+QString readOnlyFolder(const QString& folder)
+{
+    return QString("The folder %1 of the data file is read-only.  Nuptaro needs to write beside the data file: make "
+                   "the folder writable and start again.")
+        .arg(native(folder));
 }
 
 // The tables a database is missing of those the program needs.
@@ -299,9 +304,7 @@ void OpenConnection()
     // folder's marks, which hold for the superuser too.
     const QString folder = QFileInfo(fi.canonicalFilePath()).path();
     if (!markedWritable(folder))
-        throw ado::Error(75, QString("The folder %1 of the data file is read-only.  Nuptaro needs to write beside "
-                                     "the data file: make the folder writable and start again.")
-                                 .arg(native(folder)));
+        throw ado::Error(75, readOnlyFolder(folder));
     gConn.Open(path);
     try {
         if (gConn.isReadOnly())
@@ -330,10 +333,57 @@ void OpenConnection()
     }
 }
 
+bool workingFileIsWhole(ado::Connection& c, const QString& keptCopy, QString* why)
+{
+    // A few of what it finds say enough; the check reads every page.
+    QStringList found;
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(c.handle(), "PRAGMA main.quick_check(5)", -1, &st, nullptr);
+    while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+        rc = sqlite3_step(st);
+        if (rc != SQLITE_ROW)
+            break;
+        const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        for (const QString& line : text.split('\n', Qt::SkipEmptyParts))
+            if (line != QLatin1String("ok") && !line.startsWith(QLatin1String("*** in database")))
+                found << line;
+    }
+    const QString error = QString::fromUtf8(sqlite3_errmsg(c.handle()));
+    sqlite3_finalize(st);
+    if (rc == SQLITE_DONE && found.isEmpty())
+        return true;
+    const QString file = native(c.path());
+    const QString nothing =
+        QFileInfo(keptCopy).isFile()
+            ? QString("  No merge was run, so nothing was changed, and the copy of the wedding kept before the last "
+                      "merge, %1, stays as it was.")
+                  .arg(native(keptCopy))
+            : QStringLiteral("  No merge was run, so nothing was changed.");
+    const int primary = rc & 0xff;
+    if (rc != SQLITE_DONE && primary != SQLITE_CORRUPT && primary != SQLITE_NOTADB) {
+        *why = (primary == SQLITE_BUSY || primary == SQLITE_LOCKED
+                    ? ado::inUseElsewhere(file)
+                    : QString("The working database %1 could not be checked (%2).").arg(file, error)) +
+               nothing;
+        return false;
+    }
+    *why = QString("The working database %1 is damaged: SQLite's check of it found \"%2\".")
+               .arg(file, found.isEmpty() ? error : found.join("\"; \""));
+    *why += nothing;
+    return false;
+}
+
 void LoadSettings()
 {
     using settings::GetSetting;
     using settings::SaveSetting;
+    // Only preferences are at stake: a damaged file is kept aside, and
+    // start-up goes on with the usual settings.
+    if (const settings::SetAside moved = settings::setAsideDamaged(kAppName); !moved.to.isEmpty())
+        ui::MsgBox(QString("The settings file %1 is damaged: it cannot be read as a settings file.  It was moved to "
+                           "%2, and Nuptaro starts with the usual settings.")
+                       .arg(native(moved.from), native(moved.to)),
+                   ui::vbExclamation | ui::vbOKOnly, "Nuptaro");
     if (GetSetting(kAppName, "Directory", "Install").isEmpty())
         SaveSetting(kAppName, "Directory", "Install", programFolder());
     gShowTips = GetSetting(kAppName, "Tips", "ShowTips");
@@ -353,53 +403,60 @@ namespace {
 // A lock file holds a few short lines; what is longer is no lock of ours
 // and is never read whole.
 constexpr qint64 kMostLockBytes = 4096;
+// The byte of the working file a running program keeps locked: apart from
+// the bytes SQLite locks (from 0x40000000 on) and within the 31 bits the
+// locks of every network file system reach.
+constexpr off_t kRunByte = 0x7FFF0000;
 
-// The lock file opened for reading without following a link or blocking
-// (a named pipe would wait for a writer for ever); -1 when it is no regular
-// file or cannot be opened.
-int openLock(const QString& path)
+// What this program holds for its run: the lock file, open, locked and
+// naming it; and one byte of the working file, locked.
+struct Held {
+    int lock = -1;
+    QByteArray lockPath;
+    int working = -1;
+};
+
+Held& held()
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-    struct stat st;
-    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+    static Held h;
+    return h;
 }
 
-// Whether a program on this computer holds the lock file: a QLockFile keeps
-// the file locked for as long as it holds it, so a lock nobody holds here
-// is free to take.
-bool lockedHere(const QString& path)
-{
-    const int fd = openLock(path);
-    if (fd < 0)
-        return false;
-    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    ::close(fd);
-    return held;
-}
+bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-// The computer a lock file names (its third line, as QLockFile writes it);
-// "" when it names none that can be read (empty, as a power cut leaves it)
-// or names this one.
-QString otherComputerOf(const QString& path)
+QByteArray readLock(int fd)
 {
-    const int fd = openLock(path);
-    if (fd < 0)
-        return QString();
     QByteArray bytes(kMostLockBytes, Qt::Uninitialized);
-    const ssize_t n = ::read(fd, bytes.data(), size_t(bytes.size()));
-    ::close(fd);
+    const ssize_t n = ::pread(fd, bytes.data(), size_t(bytes.size()), 0);
     bytes.truncate(std::max<ssize_t>(n, 0));
+    return bytes;
+}
+
+// The computer a lock's text names (its third line, as QLockFile and this
+// program write it); "" when it names none that can be read (empty, as a
+// power cut leaves it) or names this one.
+QString otherComputerIn(const QByteArray& bytes)
+{
     const QList<QByteArray> lines = bytes.split('\n');
     bool pid = false;
     lines.value(0).trimmed().toLongLong(&pid);
-    const QString host = pid && (lines.size() > 3 || (lines.size() == 3 && n < kMostLockBytes))
+    const bool whole = bytes.size() < kMostLockBytes;
+    const QString host = pid && (lines.size() > 3 || (lines.size() == 3 && whole))
                              ? QString::fromUtf8(lines[2]).trimmed()
                              : QString();
     return host == QSysInfo::machineHostName() ? QString() : host;
+}
+
+// Whether the lock's text names a program of this computer, other than this
+// one, that runs.
+bool runsHere(const QByteArray& text)
+{
+    const QList<QByteArray> lines = text.split('\n');
+    bool number = false;
+    const qint64 pid = lines.value(0).trimmed().toLongLong(&number);
+    return number && pid > 0 && pid != QCoreApplication::applicationPid() && lines.size() >= 3 &&
+           QString::fromUtf8(lines[2]).trimmed() == QSysInfo::machineHostName() &&
+           (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
 }
 
 // What lies at the lock's name when it is no regular file, as the user
@@ -419,6 +476,74 @@ QString notAFile(const QString& path, const struct stat& st)
     return QString();
 }
 
+// Why a file cannot be made or written in `folder`, as the user would say it.
+QString causeOf(int error, const QString& folder)
+{
+    switch (error) {
+    case ENOSPC:
+        return QStringLiteral("the disk is full");
+    case EDQUOT:
+        return QStringLiteral("your disk quota is used up");
+    case EROFS:
+        return QStringLiteral("the file system is read-only");
+    case EACCES:
+    case EPERM:
+        return QString("Nuptaro may not write in the folder %1").arg(native(folder));
+    case ENOENT:
+        return QString("the folder %1 cannot be made").arg(native(folder));
+    default:
+        return qt_error_string(error);
+    }
+}
+
+bool critical(const QString& message)
+{
+    ui::MsgBox(message, ui::vbCritical | ui::vbOKOnly, "Nuptaro");
+    return false;
+}
+
+bool alreadyOpen(const QString& file, const QString& computer)
+{
+    ui::MsgBox(QString("Nuptaro is already open with this wedding (the data file %1%2).  Use the Nuptaro window that "
+                       "is open, or close it and start Nuptaro again.")
+                   .arg(file, computer.isEmpty() ? QString() : " on the computer " + computer),
+               ui::vbExclamation | ui::vbOKOnly, "Nuptaro");
+    return false;
+}
+
+// One program per working file however it is reached: a second hard link
+// to it has a lock file of its own, so the running program also keeps one
+// byte of the file itself locked. The lock belongs to this open file (not
+// to the process, as SQLite's are), so nothing SQLite opens and closes on
+// the file lets go of it; and the kernel drops it when the program ends, so
+// it is never left behind.
+bool holdWorkingFile()
+{
+    const QString path = dataFile(kWorkingFile);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    struct stat st;
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fd >= 0)
+            ::close(fd);
+        return true;  // opening the connection says what is wrong with the file
+    }
+    struct flock byte {};
+    byte.l_type = F_WRLCK;
+    byte.l_whence = SEEK_SET;
+    byte.l_start = kRunByte;
+    byte.l_len = 1;
+    if (::fcntl(fd, F_OFD_SETLK, &byte) == 0) {
+        held().working = fd;
+        return true;
+    }
+    const int error = errno;
+    ::close(fd);
+    // A file system without such locks: the lock file alone keeps the wedding.
+    if (error != EAGAIN && error != EACCES)
+        return true;
+    return alreadyOpen(native(QFileInfo(path).canonicalFilePath()), QString());
+}
+
 }  // namespace
 
 // The lock lies beside the working file itself: through a link, beside the
@@ -430,54 +555,98 @@ QString lockFile()
     return real.isEmpty() ? dataFile(kLockFile) : real + ".lock";
 }
 
+// Every program judges the lock file only while it holds the file's flock,
+// and holds it for its whole run; so a lock it can lock is held by no
+// program of this computer, and taking it over (writing this program's
+// lines into that very file, still locked) is one step no other start can
+// come between. The flock is let go while the user is asked about another
+// computer's lock; the lock is then taken only if it is still the one asked
+// about, else what holds it now is judged afresh.
 bool LockDataFolder()
 {
     ReleaseDataFolder();
     const QString path = lockFile();
+    const QByteArray name = QFile::encodeName(path);
     const QString folder = QFileInfo(path).path();
+    const QString file = native(folder + '/' + QFileInfo(path).completeBaseName());
     QDir().mkpath(folder);
     // A folder marked read-only is never written, a lock left there
-    // included: start-up says what is wrong with the folder.
+    // included (the superuser could).
     if (QFileInfo(folder).isDir() && !markedWritable(folder))
-        return true;
-    auto lock = std::make_unique<QLockFile>(path);
-    // Held for the whole run, so never taken for stale by its age: only when
-    // no program holds it.
-    lock->setStaleLockTime(0);
-    const QString file = native(QFileInfo(path).path() + '/' + QFileInfo(path).completeBaseName());
-    const auto alreadyOpen = [&](const QString& computer) {
-        ui::MsgBox(QString("Nuptaro is already open with this wedding (the data file %1%2).  Use the Nuptaro window "
-                           "that is open, or close it and start Nuptaro again.")
-                       .arg(file, computer.isEmpty() ? QString() : " on the computer " + computer),
-                   ui::vbExclamation | ui::vbOKOnly, "Nuptaro");
-        return false;
+        return critical(readOnlyFolder(folder));
+    const auto cannotLock = [&](int error) {
+        return critical(QString("The wedding's data file %1 is not opened: Nuptaro cannot write its lock file %2 "
+                                "(%3), which keeps a second Nuptaro from opening the same wedding.  When that is "
+                                "put right, start Nuptaro again.")
+                            .arg(file, native(path), causeOf(error, folder)));
     };
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        // The lock is made only where nothing lies: QLockFile would read a
-        // file that is there whole, and wait on a named pipe for ever.
+    struct Asked {
+        struct stat st {};
+        QByteArray text;
+    };
+    std::optional<Asked> asked;  // the other computer's lock the user let go
+    for (int look = 0; look < 100; ++look) {
         struct stat st;
-        if (::lstat(QFile::encodeName(path).constData(), &st) != 0) {
-            if (lock->tryLock(0)) {
-                heldLock() = std::move(lock);
-                return true;
-            }
-            if (lock->error() != QLockFile::LockFailedError)
-                return true;  // no lock can be made here; start-up says why
-            continue;         // another program made it meanwhile
+        if (::lstat(name.constData(), &st) == 0) {
+            if (const QString what = notAFile(path, st); !what.isEmpty())
+                return critical(QString("The lock file %1 of the wedding's data file %2 %3, not a lock file of "
+                                        "Nuptaro, so Nuptaro cannot tell whether another program uses the wedding.  "
+                                        "Remove it or move it elsewhere, and start Nuptaro again.")
+                                    .arg(native(path), file, what));
         }
-        if (const QString what = notAFile(path, st); !what.isEmpty()) {
-            ui::MsgBox(QString("The lock file %1 of the wedding's data file %2 %3, not a lock file of Nuptaro, so "
-                               "Nuptaro cannot tell whether another program uses the wedding.  Remove it or move it "
-                               "elsewhere, and start Nuptaro again.")
-                           .arg(native(path), file, what),
-                       ui::vbCritical | ui::vbOKOnly, "Nuptaro");
-            return false;
+        // Never through a link, never waiting on a pipe made meanwhile.
+        constexpr int how = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+        int fd = ::open(name.constData(), O_RDWR | O_CREAT | how, 0666);
+        const bool writable = fd >= 0;
+        if (fd < 0 && errno == EACCES) {  // a lock marked read-only: judged, and removed if free
+            fd = ::open(name.constData(), O_RDONLY | how);
+            if (fd < 0 && errno == ENOENT)
+                errno = EACCES;  // none there: the folder may not be written
         }
-        const QString computer = otherComputerOf(path);
-        if (lockedHere(path) || (!computer.isEmpty() && attempt > 0))
-            return alreadyOpen(computer);
-        if (!computer.isEmpty()) {
-            const QString since = regional::momentText(ado::convert::wallClock(QFileInfo(path).lastModified()));
+        if (fd < 0) {
+            if (errno == ELOOP || errno == ENXIO || errno == EISDIR)
+                continue;  // something else was put there meanwhile: named at the next look
+            return cannotLock(errno);
+        }
+        const auto closed = qScopeGuard([&fd] {
+            if (fd >= 0)
+                ::close(fd);
+        });
+        struct stat mine;
+        if (::fstat(fd, &mine) != 0 || !S_ISREG(mine.st_mode))
+            continue;
+        const auto lock = [fd] { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; };
+        bool locked = lock();
+        // A program starting this moment holds it only for as long as it
+        // takes to write its lines, or to find that it cannot.
+        for (int wait = 0; !locked && errno == EWOULDBLOCK && wait < 10; ++wait) {
+            ::usleep(25000);
+            locked = lock();
+        }
+        const bool noLocks = !locked && (errno == ENOLCK || errno == EOPNOTSUPP);
+        if (!locked && !noLocks && errno != EWOULDBLOCK)
+            return cannotLock(errno);
+        // The file locked may have been removed meanwhile (its program ended).
+        if (::lstat(name.constData(), &st) != 0 || !sameFile(st, mine))
+            continue;
+        const QByteArray text = readLock(fd);
+        const QString computer = otherComputerIn(text);
+        // A file system that keeps no such locks: the best that can be known
+        // is whether the program the lock names runs here.
+        if (noLocks)
+            locked = !runsHere(text);
+        // Held by a program that runs, here or, in a network folder, on the
+        // computer it names.
+        if (!locked)
+            return alreadyOpen(file, computer);
+        const bool letGo = asked && sameFile(asked->st, mine) && asked->text == text &&
+                           asked->st.st_mtim.tv_sec == mine.st_mtim.tv_sec &&
+                           asked->st.st_mtim.tv_nsec == mine.st_mtim.tv_nsec;
+        if (!computer.isEmpty() && !letGo) {
+            ::close(fd);
+            fd = -1;
+            const QString since = regional::momentText(
+                ado::convert::wallClock(QDateTime::fromSecsSinceEpoch(mine.st_mtim.tv_sec)));
             const QString question =
                 QString("The wedding's data file %1 is marked as open in Nuptaro on the computer %2 since %3 (by the "
                         "lock file %4).  Two programs working on one wedding would undo each other's changes.\n\n"
@@ -486,27 +655,51 @@ bool LockDataFolder()
                     .arg(file, computer, since, native(path));
             if (ui::MsgBox(question, ui::vbYesNo | ui::vbExclamation, "Nuptaro") != ui::vbYes)
                 return false;
-        } else if (attempt == 0 && st.st_size == 0) {
-            // An empty lock is what a power cut leaves, or one a program
-            // starting this very moment has not written yet: looked at once
-            // more before it is taken over.
-            QThread::msleep(200);
+            asked = Asked{mine, text};
             continue;
         }
-        // Nobody holds it on this computer: taken over.
-        if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT) {
-            ui::MsgBox(QString("The lock file %1 of the wedding's data file %2 cannot be removed (%4), so Nuptaro "
-                               "cannot tell whether another program uses the wedding.  Make the folder %3 writable "
-                               "and start Nuptaro again.")
-                           .arg(native(path), file, native(folder), qt_error_string(errno)),
-                       ui::vbCritical | ui::vbOKOnly, "Nuptaro");
-            return false;
+        // Free: empty (as a power cut leaves it), of a program that ended,
+        // or the other computer's the user let go. Taken over in place.
+        if (!writable) {
+            if (::unlink(name.constData()) != 0)
+                return cannotLock(errno);
+            continue;
         }
+        const QByteArray ours = QByteArray::number(QCoreApplication::applicationPid()) + "\nnuptaro\n" +
+                                QSysInfo::machineHostName().toUtf8() + '\n';
+        errno = ENOSPC;  // a short write sets none
+        if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, ours.constData(), size_t(ours.size()), 0) != ours.size() ||
+            ::fdatasync(fd) != 0) {
+            const int error = errno;
+            ::unlink(name.constData());
+            return cannotLock(error);
+        }
+        held().lock = fd;
+        held().lockPath = name;
+        fd = -1;
+        return true;
     }
-    return alreadyOpen(QString());
+    return alreadyOpen(file, QString());
 }
 
-void ReleaseDataFolder() { heldLock().reset(); }
+void ReleaseDataFolder()
+{
+    Held& h = held();
+    // Closing it also ends the locks SQLite's connection holds on the file
+    // (they are the process's): only let go with no transaction open.
+    if (h.working >= 0)
+        ::close(h.working);
+    h.working = -1;
+    if (h.lock < 0)
+        return;
+    // Removed while still locked: a start that opened it meanwhile finds it
+    // gone once it has the lock, and makes its own.
+    struct stat mine, st;
+    if (::fstat(h.lock, &mine) == 0 && ::lstat(h.lockPath.constData(), &st) == 0 && sameFile(mine, st))
+        ::unlink(h.lockPath.constData());
+    ::close(h.lock);
+    h.lock = -1;
+}
 
 bool Startup()
 {
@@ -526,6 +719,10 @@ bool Startup()
         if (!gDataFileFound)
             return refuse("There appears to be a problem with the installation.  You may need to re-install.  "
                           "No data file was located.");
+        if (!holdWorkingFile()) {
+            ReleaseDataFolder();
+            return false;
+        }
         OpenConnection();
         synchro::settleBeforeMergeCopy(gConn);
         LoadSettings();

@@ -47,22 +47,27 @@ const QStringList& requiredTables();
 
 // Locates the data file, opens the connection, reads the settings. Returns
 // false when start-up must end; it has shown its message then. The wedding
-// is taken first (LockDataFolder): a second program on the same data file
+// is taken first (LockDataFolder), and the working file itself once it is
+// there: a second program on the same data file, by whatever path or link,
 // says so and ends here.
 bool Startup();
 // Takes the wedding's data file for this program until ReleaseDataFolder,
 // the next start-up or the end of the run, by a lock file beside it (beside
 // the file a link names: lockFile). False when start-up must end, its
-// message shown: another program on this computer holds it, or the lock
-// names another computer and the user does not open the wedding here. A
-// lock no program here holds (empty, or of a program that is gone) is taken
-// over. Where no lock can be made (a read-only folder) it goes on without
-// one, and the start-up says what is wrong with the folder.
+// message shown: another program holds it, the lock names another computer
+// and the user does not open the wedding here, or no lock can be made (a
+// full disk, a read-only folder: the cause is said). A lock no program here
+// holds (empty, or of a program that is gone) is taken over.
 bool LockDataFolder();
 QString lockFile();
 void ReleaseDataFolder();
 
 void LocateDataFile();
+// Whether the working database on `c` is whole by SQLite's quick check, as
+// a merge needs it before it copies it over the last safety copy
+// (`keptCopy`). When not, `why` names the file, what the check found, and
+// that nothing was changed.
+bool workingFileIsWhole(ado::Connection& c, const QString& keptCopy, QString* why);
 // Opens the working database and brings it up to date (UpgradeDatabase).
 void OpenConnection();
 void LoadSettings();

@@ -857,6 +857,9 @@ Merged merge(ado::Connection& conn, const QString& replicaPath, const Progress& 
                               "first, so that nothing typed there is written over what the replica brings.  Nothing "
                               "was changed.")
                           .arg(open.join(", ")));
+    // A damaged file would be merged into and copied over the last good copy.
+    if (QString why; !modQVDatabase::workingFileIsWhole(conn, dataFile(kBeforeMergeFile), &why))
+        throw Failure(why);
 
     std::unique_ptr<Attached> attached;
     try {

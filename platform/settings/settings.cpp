@@ -14,6 +14,11 @@
 
 #include <memory>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
 namespace settings {
 
 namespace {
@@ -133,6 +138,41 @@ void SaveSetting(const QString& app, const QString& section, const QString& key,
     QString why;
     if (!files::putInPlace(checked, file, &why))
         throw failed(why);
+}
+
+SetAside setAsideDamaged(const QString& app)
+{
+    auto s = open(app);
+    if (!damagedFile(*s))
+        return {};
+    const QString file = s->fileName();
+    s.reset();
+    const QByteArray from = QFile::encodeName(file);
+    for (int n = 1; n < 1000; ++n) {
+        const QString aside = file + (n == 1 ? QString(".damaged") : QString(".damaged-%1").arg(n));
+        const QByteArray to = QFile::encodeName(aside);
+        // Never over a file of that name: an earlier one set aside stays.
+        int rc = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
+        if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {  // a file system that cannot refuse to replace
+            rc = ::link(from.constData(), to.constData());
+            if (rc == 0 && ::unlink(from.constData()) != 0) {
+                const int error = errno;
+                ::unlink(to.constData());
+                errno = error;
+                rc = -1;
+            }
+        }
+        if (rc == 0)
+            return {file, aside};
+        if (errno != EEXIST)
+            throw Error(QString("The settings file %1 is damaged: it cannot be read as a settings file, and it could "
+                                "not be moved aside (%2).  Delete it, or move it elsewhere, and start %3 again; it is "
+                                "then made afresh with the usual settings.")
+                            .arg(file, qt_error_string(errno), app));
+    }
+    throw Error(QString("The settings file %1 is damaged: it cannot be read as a settings file.  Delete it, or move "
+                        "it elsewhere, and start %2 again; it is then made afresh with the usual settings.")
+                    .arg(file, app));
 }
 
 void useFile(const QString& iniPath) { overridePath() = iniPath; }

@@ -23,6 +23,16 @@ private:
 QString GetSetting(const QString& app, const QString& section, const QString& key);
 void SaveSetting(const QString& app, const QString& section, const QString& key, const QString& value);
 
+// At start: a settings file that cannot be read as one (damaged) is moved
+// aside, beside it under a name no file has, so that the program starts
+// with the usual settings; only preferences are lost, and nothing of the
+// file. Returns the names it had and has now; empty when it was whole or
+// absent. Throws settings::Error when it is no file or cannot be moved.
+struct SetAside {
+    QString from, to;
+};
+SetAside setAsideDamaged(const QString& app);
+
 // Keeps the store in this INI file instead of the user's own (tests).
 void useFile(const QString& iniPath);
 

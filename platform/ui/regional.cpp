@@ -74,9 +74,11 @@ const Formats& formats()
         // A day period Qt cannot write ("Bh:mm" in Taiwan) as its half of the day.
         if (f.time.contains('B') && !f.time.contains('\''))
             f.time = f.timeWithSeconds = f.time.replace('B', QStringLiteral("AP"));
-        // Seconds after the minutes, parted from them as the minutes are from the hours.
+        // Seconds after the minutes, parted from them as the minutes are from
+        // the hours, unless the form has them already ("HH:mm:ss" where
+        // LC_TIME is C).
         const int minutes = int(f.time.indexOf(QStringLiteral("mm")));
-        if (minutes > 0)
+        if (minutes > 0 && !f.time.contains(QStringLiteral("ss")))
             f.timeWithSeconds.insert(minutes + 2, f.time[minutes - 1] + QStringLiteral("ss"));
         // The locale's currency form of one, with the digits in place of the one.
         const QString symbol = ado::convert::currencySymbol(now);

@@ -3,6 +3,7 @@
 // namespace, where this test program runs again. Each write is told, naming
 // the file, and leaves the earlier file byte for byte and nothing beside it.
 
+#include "support/program.h"
 #include "support/twocopies.h"
 #include "seating/stationery_support.h"
 
@@ -97,6 +98,9 @@ TEST_F(FullDiskInside, EveryKindOfFileIsToldAndTheEarlierStays)
         QFile::remove(A.path("/data/" + name));
         QFile::link(disk + '/' + name, A.path("/data/" + name));
     };
+    // A wedding on the disk, for programs to start on.
+    QDir(disk).mkpath("wed/data");
+    QFile::copy(A.working(), disk + "/wed/data/qvnt03.qvd");
     const auto told = [&] { return messages.msgs->texts().join('\n'); };
     const struct {
         const char* file;  // named in what the user is told
@@ -162,6 +166,19 @@ TEST_F(FullDiskInside, EveryKindOfFileIsToldAndTheEarlierStays)
              QFile::remove(disk + "/prog/data/qvnt03.qvd.lock");
              EXPECT_EQ(QDir(disk + "/prog/data").entryList(QDir::Files | QDir::Hidden), QStringList{"qvnt04.qvd"});
              return told();
+         }},
+        // Two programs started on the wedding: without its lock neither opens it.
+        {"wed/data/qvnt03.qvd.lock", false, 0,
+         [&] {
+             QTemporaryDir home;
+             Program first(disk + "/wed", home.path()), second(disk + "/wed", home.path());
+             QString said;
+             for (Program* p : {&first, &second}) {
+                 EXPECT_TRUE(p->p.waitForFinished(20000) && p->p.exitCode() == 1);
+                 said += QString::fromUtf8(p->p.readAllStandardError());
+             }
+             EXPECT_EQ(said.count("(the disk is full)"), 2) << said.toStdString();
+             return said;
          }},
     };
     for (const auto& c : cases) {

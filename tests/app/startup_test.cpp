@@ -1,6 +1,7 @@
 // Start-up: finding or making the working database, and the settings.
 
 #include "support/fixture.h"
+#include "support/program.h"
 
 #include "app/frmMain.h"
 #include "app/startup.h"
@@ -10,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QSysInfo>
@@ -20,6 +22,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -318,31 +321,11 @@ TEST(Startup, SettingsDefaultsAndStoredValues)
     }
 }
 
-// The built program started on a folder as a user starts it, with a home of
-// its own (no setting of the user's is touched) and its messages written
-// out rather than waiting for a button.
-class Program {
-public:
-    Program(const QString& folder, const QString& home)
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("HOME", home);
-        env.insert("XDG_CONFIG_HOME", home + "/.config");
-        env.insert("NUPTARO_UNATTENDED", "1");
-        env.insert("LC_ALL", "C");
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(NUPTARO_PROGRAM_DIR) + "/nuptaro", {"--folder", folder});
-        EXPECT_TRUE(p.waitForStarted(10000));
-    }
-    ~Program()
-    {
-        if (p.state() != QProcess::NotRunning) {
-            p.kill();
-            p.waitForFinished(10000);
-        }
-    }
-    QProcess p;
-};
+qint64 micros()
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
 
 // Whether the folder's lock names that process, within a while.
 bool lockHeldBy(const QString& folder, qint64 pid)
@@ -355,18 +338,21 @@ bool lockHeldBy(const QString& folder, qint64 pid)
     return false;
 }
 
-// A settings file that cannot be read ends start-up naming it, saying that
-// it is damaged and what to do, whether or not the values start-up needs
-// could be read from it.
-TEST(Startup, ADamagedSettingsFileIsNamedWithWhatToDo)
+// A settings file that cannot be read holds only preferences: start-up
+// moves it aside, byte for byte and never over one moved aside before,
+// says where it went, and goes on with the usual settings.
+TEST(Startup, ADamagedSettingsFileIsMovedAsideAndStartUpGoesOn)
 {
     const struct {
         const char* what;
         QByteArray content;
+        const char* aside;
     } cases[] = {
-        {"cut off in a section name", "[Tips]\nShowTips=No\n[Wiz"},
-        {"a line that is no setting", "[Tips]\nShowTips=No\n[Wizard]\nShowWizard=No\n[Directory]\nInstall=/x\nrubbish\n"},
-        {"bytes of another file", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)},
+        {"cut off in a section name", "[Tips]\nShowTips=No\n[Wiz", ".damaged"},
+        {"a line that is no setting", "[Tips]\nShowTips=No\n[Wizard]\nShowWizard=No\nrubbish\n", ".damaged"},
+        {"bytes of another file", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), ".damaged"},
+        {"one byte that is no UTF-8, a file set aside before", "[Tips]\nShowTips=No\n[Directory]\nInstall=/Jos\xe9\n",
+         ".damaged-2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -374,16 +360,19 @@ TEST(Startup, ADamagedSettingsFileIsNamedWithWhatToDo)
         ScriptedMessagesGuard m;
         const QString ini = p.file("/settings.ini");
         writeFile(ini, c.content);
-        EXPECT_FALSE(db::Startup());
+        if (QByteArray(c.aside) != ".damaged")
+            writeFile(ini + ".damaged", "earlier");
+        ASSERT_TRUE(db::Startup());
         ASSERT_EQ(m.msgs->shown.size(), 1);
-        const QString text = m.msgs->shown[0].text;
-        EXPECT_TRUE(text.contains("The settings file " + ini + " is damaged")) << text.toStdString();
-        EXPECT_TRUE(text.contains("Delete it, or move it elsewhere, and start Nuptaro again")) << text.toStdString();
-        EXPECT_FALSE(text.contains("not readable")) << text.toStdString();
-        EXPECT_FALSE(db::gConn.isOpen());
-        QFile f(ini);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        EXPECT_EQ(f.readAll(), c.content) << "left as it was";
+        EXPECT_EQ(m.msgs->shown[0].text, QString("The settings file %1 is damaged: it cannot be read as a settings "
+                                                 "file.  It was moved to %1%2, and Nuptaro starts with the usual "
+                                                 "settings.")
+                                             .arg(ini, QString::fromLatin1(c.aside)));
+        QFile aside(ini + c.aside);
+        ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+        EXPECT_EQ(aside.readAll(), c.content);
+        EXPECT_EQ(db::gShowTips, "Yes");
+        EXPECT_EQ(settings::GetSetting("Nuptaro", "Directory", "Install"), p.path());
     }
     // A named pipe at its name is never read: it would wait for ever.
     ProgramFolder p;
@@ -448,6 +437,84 @@ TEST(Startup, ASecondProgramOnTheSameFolderSaysSoAndEnds)
     }
 }
 
+// One start of the race below, as a process of its own: it starts on the
+// folder at the microsecond given, answers Yes after the delay given and,
+// once running, keeps the wedding until told to stop.
+TEST(StartupRace, OneStart)
+{
+    const QString folder = qEnvironmentVariable("NUPTARO_RACE_FOLDER");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "started by Startup.TwoStartsAtOnceOnALeftOverLockLeaveOneRunning";
+    struct Answering : ui::ScriptedMessages {
+        int show(const ui::Message& m, QWidget*) override
+        {
+            std::fprintf(stderr, "%s\n", qUtf8Printable(m.text));
+            QThread::msleep(qEnvironmentVariableIntValue("NUPTARO_RACE_ANSWER_MS"));
+            return ui::vbYes;
+        }
+    };
+    ui::setMessageService(std::make_unique<Answering>());
+    settings::useFile(folder + "/settings.ini");
+    db::useFolder(folder);
+    const qint64 at = qEnvironmentVariable("NUPTARO_RACE_AT").toLongLong();
+    QThread::usleep(std::max<qint64>(0, at - micros() - 2000));
+    while (micros() < at) {
+    }
+    if (db::Startup()) {
+        std::printf("running\n");
+        std::fflush(stdout);
+        for (QDeadlineTimer t(60000); !t.hasExpired() && !QFileInfo::exists(folder + "/stop");)
+            QThread::msleep(20);
+    }
+    ui::setMessageService(nullptr);
+}
+
+// Two programs started at once on a lock left over (empty, as a power cut
+// leaves it; of a program that was killed; of another computer, both users
+// answering Yes, at one moment or apart): exactly one runs, and the other
+// says that Nuptaro is open with this wedding.
+TEST(Startup, TwoStartsAtOnceOnALeftOverLockLeaveOneRunning)
+{
+    // No process has a number beyond the largest the system gives.
+    const QByteArray locks[] = {"", "2147483646\nnuptaro\n" + QSysInfo::machineHostName().toUtf8() + "\n",
+                                "4242\nnuptaro\nanother-laptop\n"};
+    // Microseconds to each start, milliseconds to each answer.
+    const int moments[][4] = {{0, 0, 300, 1500}, {0, 0, 1500, 300}, {0, 0, 0, 0},  {0, 50, 300, 300},
+                              {0, 0, 20, 0},     {200, 0, 0, 40},   {0, 20, 0, 1}, {0, 0, 300, 320}};
+    for (const auto& moment : moments) {
+        const qint64 at = micros() + 1500000;
+        QTemporaryDir folders[3];
+        std::unique_ptr<QProcess> starts[6];
+        bool running[6] = {};
+        for (int i = 0; i < 6; ++i) {
+            const QString folder = folders[i / 2].path();
+            if (i % 2 == 0 && QDir(folder).mkpath("data") && QFile::copy(templatePath(), folder + "/data/qvnt03.qvd"))
+                writeFile(folder + db::kLockFile, locks[i / 2]);
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("NUPTARO_RACE_FOLDER", folder);
+            env.insert("NUPTARO_RACE_AT", QString::number(at + moment[i % 2]));
+            env.insert("NUPTARO_RACE_ANSWER_MS", QString::number(moment[2 + i % 2]));
+            starts[i] = std::make_unique<QProcess>();
+            starts[i]->setProcessEnvironment(env);
+            starts[i]->start(QCoreApplication::applicationFilePath(), {"--gtest_filter=StartupRace.OneStart"});
+        }
+        // Each runs, or ends.
+        for (int i = 0; i < 6; ++i)
+            for (QByteArray out; !running[i] && starts[i]->waitForReadyRead(30000);)
+                running[i] = (out += starts[i]->readAllStandardOutput()).contains("running\n");
+        for (int i = 0; i < 6; i += 2) {
+            SCOPED_TRACE(testing::Message() << "lock " << i / 2 << ", moments " << &moment - moments);
+            EXPECT_NE(running[i], running[i + 1]);
+            QProcess& ended = *starts[running[i] ? i + 1 : i];
+            EXPECT_EQ(ended.state(), QProcess::NotRunning);
+            EXPECT_TRUE(ended.readAllStandardError().contains("Nuptaro is already open with this wedding"));
+            writeFile(folders[i / 2].path() + "/stop", "");
+        }
+        for (auto& s : starts)
+            s->waitForFinished(30000);
+    }
+}
+
 // What a start finds on the wedding's file is told as it is, naming the
 // file: a lock no program holds (empty, as a power cut leaves it) is taken
 // over; a lock of another computer names that computer and since when; a
@@ -493,6 +560,17 @@ TEST(Startup, WhatHoldsTheWeddingsFileIsToldAsItIs)
              EXPECT_TRUE(lockHeldBy(p.path(), first->p.processId()));
          },
          "Nuptaro is already open with this wedding (the data file %1)."},
+        {"a working file that is a hard link to one in use",
+         [](ProgramFolder& p, QTemporaryDir& elsewhere, QString& folder, std::unique_ptr<Program>& first) {
+             QDir(elsewhere.path()).mkpath("data");
+             ASSERT_EQ(::link(QFile::encodeName(p.file("/data/qvnt03.qvd")).constData(),
+                              QFile::encodeName(elsewhere.path() + "/data/qvnt03.qvd").constData()),
+                       0);
+             folder = elsewhere.path();
+             first = std::make_unique<Program>(p.path(), p.path());
+             EXPECT_TRUE(lockHeldBy(p.path(), first->p.processId()));
+         },
+         "Nuptaro is already open with this wedding (the data file "},
         // Nothing that lies at the lock's name holds the start up: a pipe
         // is never waited on, a file of gigabytes never read whole.
         {"a lock that is a named pipe",

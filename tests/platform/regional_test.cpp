@@ -75,6 +75,16 @@ TEST(RegionalForms, TypedValuesReadInTheLocalesForms)
     }
 }
 
+// A short time form with seconds of its own (where LC_TIME is C) shows
+// them once, not as "11:32:29:29".
+TEST(RegionalForms, AMomentShowsItsSecondsOnce)
+{
+    QLocale::setDefault(QLocale::c());
+    const QString text = regional::momentText(ado::convert::wallClock(QDate(2026, 3, 14), QTime(11, 32, 29)));
+    QLocale::setDefault(kUS);
+    EXPECT_EQ(text, "14 Mar 2026 11:32:29");
+}
+
 TEST(RegionalForms, AmountsShowTheirStoredDecimalsInTheLocalesGroupsAndReadBack)
 {
     // Each amount of cents from 1 to 8 is stored as the number typed (43 of
