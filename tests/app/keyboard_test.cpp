@@ -7,6 +7,7 @@
 #include "platform/calendar/monthcalendar.h"
 #include "platform/grid/gridex.h"
 #include "platform/navbar/explorerbar.h"
+#include "records/editing.h"
 #include "support/fixture.h"
 #include "support/mainwindow.h"
 
@@ -15,7 +16,9 @@
 #include <QApplication>
 #include <QFrame>
 #include <QTableView>
+#include <QEventLoop>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -27,7 +30,7 @@ protected:
     {
         ShownMainWindowTest::SetUp();
         m().widget()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(m().widget()));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == m().widget(); }));
     }
 
     // The widgets Tab visits from the present focus until it comes back to
@@ -250,4 +253,71 @@ TEST_F(KeyboardTest, TheMenusReachTheRsvpView)
     EXPECT_EQ(f.curDataMode, views::DataMode::RSVP);
     EXPECT_EQ(f.curFrameName(), "frameDataGrid");
     EXPECT_NE(f.ExplorerBarCtlQV1->findItem("INVITATIONS"), nullptr);
+}
+
+// Each editor and wizard opened by its menu keys opens with the caret in its
+// first box: what the user types at once lands there.
+TEST_F(KeyboardTest, EachEditorOpenedByItsMenuKeysTakesWhatIsTypedInItsFirstBox)
+{
+    db().Execute("INSERT INTO STDBUDGET (STDBUDGET_NAME, STDBUDGET_CATEGORY, STDBUDGET_AMT) VALUES ('Veil', 'Attire', 0)");
+    using Keys = QList<std::pair<int, Qt::KeyboardModifiers>>;
+    const Qt::KeyboardModifiers alt = Qt::AltModifier, none = Qt::NoModifier;
+    const struct {
+        const char* window;
+        Keys keys;
+        const char* firstBox;
+    } editors[] = {
+        {"frmAddAppt", {{Qt::Key_C, alt}, {Qt::Key_A, none}}, "txtTitle"},
+        // A letter two items share chooses the next of them; Return runs it.
+        {"frmEventTasks", {{Qt::Key_T, alt}, {Qt::Key_A, none}, {Qt::Key_Return, none}}, "txtName"},
+        {"frmEventInfo", {{Qt::Key_E, alt}, {Qt::Key_A, none}}, "txtName"},
+        {"frmGuestDetail", {{Qt::Key_G, alt}, {Qt::Key_A, none}}, "Text1_0"},
+        {"frmVendor", {{Qt::Key_V, alt}, {Qt::Key_A, none}}, "Text1(0)"},
+        {"frmQuote", {{Qt::Key_Q, alt}, {Qt::Key_A, none}}, "cmbEvent"},
+        {"frmAddExpense", {{Qt::Key_Q, alt}, {Qt::Key_Right, none}, {Qt::Key_A, none}}, "Text1(0)"},
+        {"frmAddBudget", {{Qt::Key_B, alt}, {Qt::Key_A, none}}, "Text1(0)"},
+        {"frmAutoBudget", {{Qt::Key_B, alt}, {Qt::Key_W, none}, {Qt::Key_Return, none}}, "Combo1(0)"},
+        {"frmAttire", {{Qt::Key_A, alt}, {Qt::Key_A, none}}, "Text1(0)"},
+        {"frmMeasureFemale", {{Qt::Key_M, alt}, {Qt::Key_Down, none}, {Qt::Key_Down, none}, {Qt::Key_Return, none}},
+         "Combo1"},
+        {"frmGift", {{Qt::Key_M, alt}, {Qt::Key_Right, none}, {Qt::Key_A, none}}, "Text1(0)"},
+        {"frmRegistry", {{Qt::Key_R, alt}, {Qt::Key_A, none}}, "Text1(0)"},
+        {"frmWizard", {{Qt::Key_H, alt}, {Qt::Key_W, none}, {Qt::Key_Return, none}}, "txtName_6"},
+    };
+    messages.msgs->defaultAnswer = ui::vbNo;  // typing given up as each closes
+    QString typed;
+    const auto typeInto = [&](ui::FormBase& form, const char* box) {
+        QWidget* w = form.widget();
+        w->activateWindow();
+        // The window itself, not its owner, as a dialog counts active with it.
+        ASSERT_TRUE(QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }));
+        QTest::keyClicks(QApplication::focusWidget(), "Ab1");
+        auto* first = w->findChild<QWidget*>(box);
+        ASSERT_TRUE(first) << box;
+        typed = editing::boxText(first);
+        form.Unload();
+    };
+    for (const auto& e : editors) {
+        SCOPED_TRACE(e.window);
+        typed.clear();
+        // A modal window is typed into from the loop it runs, as a user does.
+        modal.modal->on(e.window, [&](ui::FormBase& form) {
+            QEventLoop loop;
+            QTimer::singleShot(0, &loop, [&] {
+                typeInto(form, e.firstBox);
+                loop.quit();
+            });
+            loop.exec();
+        });
+        for (const auto& [key, modifiers] : e.keys) {
+            QWidget* to = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : m().widget();
+            QTest::keyClick(to, Qt::Key(key), modifiers);
+        }
+        for (ui::FormBase* f : ui::FormBase::all())
+            if (f != &m() && f->isLoaded() && f->name() == e.window)
+                typeInto(*f, e.firstBox);
+        EXPECT_EQ(typed, "Ab1");
+        m().widget()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == m().widget(); }));
+    }
 }
