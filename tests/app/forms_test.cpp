@@ -7,6 +7,7 @@
 #include "platform/ado/ado.h"
 #include "support/fixture.h"
 #include "support/gui.h"
+#include "support/userinput.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,9 @@
 #include <QProgressDialog>
 #include <QStyle>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -264,6 +268,28 @@ TEST_F(FormsTest, GuardShowsOneMessageAndGoesOn)
     EXPECT_TRUE(messages.msgs->shown[0].text.contains("3021"));
     EXPECT_TRUE(messages.msgs->shown[0].text.contains("Either BOF or EOF is True."));
     EXPECT_TRUE(messages.msgs->shown[1].text.contains("boom"));
+}
+
+// A window of a fixed size taller than its screen keeps its controls in a
+// scroll area that scrolls only down: no bar across, also where the bar is
+// wider than the style's measure, and fitted again it stays as it was.
+TEST_F(FormsTest, AWindowLargerThanItsScreenScrollsOnlyWhereItIsTooLong)
+{
+    qApp->setStyleSheet("QScrollBar:vertical { width: 24px; }");
+    frmProbe& f = frmProbe::instance();
+    f.Load();
+    QWidget* w = f.widget();
+    w->setFixedSize(300, w->screen()->availableGeometry().height() * 2);
+    ASSERT_TRUE(testsupport::showActive(w));
+    const QSize fitted = w->size();
+    ui::fitToScreen(w);
+    auto* area = w->findChild<QScrollArea*>("screenFit");
+    ASSERT_TRUE(area);
+    EXPECT_TRUE(area->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(w->size(), fitted);
+    EXPECT_EQ(w->width(), 300 + 24);
+    qApp->setStyleSheet(QString());
 }
 
 TEST(Dialogs, FiltersAndDefaultExtensions)
