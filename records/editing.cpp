@@ -920,6 +920,11 @@ QListWidget* makeList(QWidget* parent, const QString& name, const QRect& at, boo
     l->setObjectName(name);
     l->setSelectionMode(multiSelect ? QAbstractItemView::MultiSelection : QAbstractItemView::SingleSelection);
     l->setSortingEnabled(false);
+    // An entry wider than the list takes another line, never cut at its edge.
+    l->setWordWrap(true);
+    l->setTextElideMode(Qt::ElideNone);
+    l->setResizeMode(QListView::Adjust);
+    l->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     l->setGeometry(at);
     return l;
 }

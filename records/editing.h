@@ -383,6 +383,7 @@ QPushButton* makeButton(QWidget* parent, const QString& name, const QString& cap
 void saveOnReturn(QPushButton* save);
 // A list keeps its entries in the order they were added; it takes one
 // selected entry, or with multiSelect each click selects or deselects one.
+// An entry wider than the list wraps onto further lines.
 QListWidget* makeList(QWidget* parent, const QString& name, const QRect& at, bool multiSelect = false);
 // A date picker shows and takes dates in the user's regional form, with a
 // drop-down calendar; a time picker a time of day (ui::DateBox, ui::TimeBox).
