@@ -14,6 +14,9 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
+#include <vector>
+
 struct sqlite3;
 
 namespace textorder {
@@ -25,6 +28,15 @@ inline bool less(QStringView a, QStringView b) { return compare(a, b) < 0; }
 // The key that orders a text as compare() does, up to the letter case and
 // the tie that compare() breaks on the texts themselves; for sorting many.
 QCollatorSortKey sortKey(const QString& text);
+
+// The order of many rows by their texts, in the order of the language:
+// `text(row, k)` gives a row's k-th text (k from 0 to keys - 1), compared in
+// turn (a last name, then a first name); rows equal in all of them keep the
+// order given. Returns the rows' numbers in order. One sort key is made for
+// each distinct text, and no collation for each comparison, so the names of
+// a large wedding are ordered once at the cost of reading them; SQL's
+// ORDER BY ... COLLATE LOCALE sorts with a collation for every comparison.
+std::vector<int> orderOf(int rows, int keys, const std::function<QString(int row, int key)>& text);
 
 // The collation's name in SQL, and its registration on a connection.
 inline constexpr char kCollation[] = "LOCALE";
