@@ -7,6 +7,7 @@
 
 #include "records/cascade.h"
 #include "records/synchro.h"
+#include "records/upgrade.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -17,6 +18,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QApplication>
+#include <QProgressDialog>
 
 #include <sqlite3.h>
 
@@ -630,4 +632,56 @@ TEST(Startup, AnUpgradeThatCannotReadTheProgramsSchemaSaysSoAndWritesNothing)
     // Once it can be read, the same file is brought up to date.
     db::UpgradeDatabase(c);
     EXPECT_TRUE(hasIndex());
+}
+
+// A file of an earlier build with many rows: start-up's window is shown and
+// painted before the upgrade works, and is told how far it is every few
+// thousand rows (the thousandths never going back), so it keeps painting.
+TEST(Startup, TheUpgradeOfAnEarlierFileShowsItsWindowAndProgressThroughout)
+{
+    ProgramFolder p;
+    ScriptedMessagesGuard m;
+    constexpr int kPeople = 40000;
+    makeWorkingFile(p, [](ado::Connection& c) {
+        c.Execute("DROP TABLE SCHEMA_VERSION");
+        c.Execute(QString("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                          "INSERT INTO GUEST (GUEST_ID, GUEST_PARTYNAME) SELECT i, 'Party ' || i FROM n")
+                      .arg(kPeople));
+        c.Execute("INSERT INTO SUBGUEST (SUBGUEST_ID, GUEST_ID, SUBGUEST_FNAME) SELECT GUEST_ID, GUEST_ID, 'Zoë' FROM GUEST");
+    });
+    startup::UpgradeWindow window;
+    QList<int> told;
+    bool shownAtFirst = false;
+    int paints = 0;
+    struct Paints : QObject {
+        int* count;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            *count += e->type() == QEvent::Paint && o->inherits("QProgressBar");
+            return false;
+        }
+    } counting;
+    counting.count = &paints;
+    qApp->installEventFilter(&counting);
+    db::setUpgradeProgress([&](int permille) {
+        window.progress(permille);
+        if (told.isEmpty())
+            shownAtFirst = window.dialog()->isVisible() && paints > 0;
+        told << permille;
+    });
+    const bool started = db::Startup();
+    db::setUpgradeProgress({});
+    qApp->removeEventFilter(&counting);
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(shownAtFirst);
+    EXPECT_GT(paints, 1);
+    EXPECT_EQ(window.dialog()->labelText(), "Bringing the wedding up to date for this version of Nuptaro...");
+    ASSERT_FALSE(told.isEmpty());
+    EXPECT_EQ(told.first(), 0);
+    EXPECT_EQ(told.last(), 1000);
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+    // Told once for each table, and inside the copy of a long table every
+    // few thousand rows.
+    EXPECT_GE(told.size(), synchro::travellingTables().size() + 2 * kPeople / 4000);
+    EXPECT_EQ(db::gConn.scalar("SELECT count(*) FROM SYNCHRO_ORIGIN WHERE ORIGIN_TABLE = 'SUBGUEST'").toInt(), kPeople);
 }
