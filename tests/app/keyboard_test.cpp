@@ -14,9 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QFrame>
-#include <QTableView>
 #include <QEventLoop>
+#include <QFrame>
+#include <QKeySequence>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -30,7 +31,7 @@ protected:
     {
         ShownMainWindowTest::SetUp();
         m().widget()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == m().widget(); }));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m().widget()));
     }
 
     // The widgets Tab visits from the present focus until it comes back to
@@ -260,64 +261,46 @@ TEST_F(KeyboardTest, TheMenusReachTheRsvpView)
 TEST_F(KeyboardTest, EachEditorOpenedByItsMenuKeysTakesWhatIsTypedInItsFirstBox)
 {
     db().Execute("INSERT INTO STDBUDGET (STDBUDGET_NAME, STDBUDGET_CATEGORY, STDBUDGET_AMT) VALUES ('Veil', 'Attire', 0)");
-    using Keys = QList<std::pair<int, Qt::KeyboardModifiers>>;
-    const Qt::KeyboardModifiers alt = Qt::AltModifier, none = Qt::NoModifier;
-    const struct {
-        const char* window;
-        Keys keys;
-        const char* firstBox;
-    } editors[] = {
-        {"frmAddAppt", {{Qt::Key_C, alt}, {Qt::Key_A, none}}, "txtTitle"},
-        // A letter two items share chooses the next of them; Return runs it.
-        {"frmEventTasks", {{Qt::Key_T, alt}, {Qt::Key_A, none}, {Qt::Key_Return, none}}, "txtName"},
-        {"frmEventInfo", {{Qt::Key_E, alt}, {Qt::Key_A, none}}, "txtName"},
-        {"frmGuestDetail", {{Qt::Key_G, alt}, {Qt::Key_A, none}}, "Text1_0"},
-        {"frmVendor", {{Qt::Key_V, alt}, {Qt::Key_A, none}}, "Text1(0)"},
-        {"frmQuote", {{Qt::Key_Q, alt}, {Qt::Key_A, none}}, "cmbEvent"},
-        {"frmAddExpense", {{Qt::Key_Q, alt}, {Qt::Key_Right, none}, {Qt::Key_A, none}}, "Text1(0)"},
-        {"frmAddBudget", {{Qt::Key_B, alt}, {Qt::Key_A, none}}, "Text1(0)"},
-        {"frmAutoBudget", {{Qt::Key_B, alt}, {Qt::Key_W, none}, {Qt::Key_Return, none}}, "Combo1(0)"},
-        {"frmAttire", {{Qt::Key_A, alt}, {Qt::Key_A, none}}, "Text1(0)"},
-        {"frmMeasureFemale", {{Qt::Key_M, alt}, {Qt::Key_Down, none}, {Qt::Key_Down, none}, {Qt::Key_Return, none}},
-         "Combo1"},
-        {"frmGift", {{Qt::Key_M, alt}, {Qt::Key_Right, none}, {Qt::Key_A, none}}, "Text1(0)"},
-        {"frmRegistry", {{Qt::Key_R, alt}, {Qt::Key_A, none}}, "Text1(0)"},
-        {"frmWizard", {{Qt::Key_H, alt}, {Qt::Key_W, none}, {Qt::Key_Return, none}}, "txtName_6"},
+    // A letter two items share chooses the next of them, which Return runs.
+    const std::tuple<const char*, const char*, const char*> editors[] = {
+        {"frmAddAppt", "Alt+C, A", "txtTitle"},           {"frmEventTasks", "Alt+T, A, Return", "txtName"},
+        {"frmEventInfo", "Alt+E, A", "txtName"},          {"frmGuestDetail", "Alt+G, A", "Text1_0"},
+        {"frmVendor", "Alt+V, A", "Text1(0)"},            {"frmQuote", "Alt+Q, A", "cmbEvent"},
+        {"frmAddExpense", "Alt+Q, Right, A", "Text1(0)"}, {"frmAddBudget", "Alt+B, A", "Text1(0)"},
+        {"frmAutoBudget", "Alt+B, W, Return", "Combo1(0)"}, {"frmAttire", "Alt+A, A", "Text1(0)"},
+        {"frmMeasureFemale", "Alt+M, Down, Down, Return", "Combo1"}, {"frmGift", "Alt+M, Right, A", "Text1(0)"},
+        {"frmRegistry", "Alt+R, A", "Text1(0)"},          {"frmWizard", "Alt+H, W, Return", "txtName_6"},
     };
-    messages.msgs->defaultAnswer = ui::vbNo;  // typing given up as each closes
-    QString typed;
-    const auto typeInto = [&](ui::FormBase& form, const char* box) {
-        QWidget* w = form.widget();
+    messages.msgs->defaultAnswer = ui::vbNo;  // the typing given up as each closes
+    const auto activate = [](QWidget* w) {
         w->activateWindow();
-        // The window itself, not its owner, as a dialog counts active with it.
-        ASSERT_TRUE(QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }));
-        QTest::keyClicks(QApplication::focusWidget(), "Ab1");
-        auto* first = w->findChild<QWidget*>(box);
-        ASSERT_TRUE(first) << box;
-        typed = editing::boxText(first);
-        form.Unload();
+        // The window itself: a dialog counts as active with its owner.
+        return QTest::qWaitFor([w] { return QApplication::activeWindow() == w; });
     };
-    for (const auto& e : editors) {
-        SCOPED_TRACE(e.window);
-        typed.clear();
-        // A modal window is typed into from the loop it runs, as a user does.
-        modal.modal->on(e.window, [&](ui::FormBase& form) {
+    for (const auto& [window, keys, box] : editors) {
+        SCOPED_TRACE(window);
+        QString typed;
+        const auto typeInto = [&, box = box](ui::FormBase& form) {
+            ASSERT_TRUE(activate(form.widget()));
+            QTest::keyClicks(QApplication::focusWidget(), "Ab1");
+            typed = editing::boxText(form.widget()->findChild<QWidget*>(box));
+            form.Unload();
+        };
+        // A modal window is typed into from the loop it runs.
+        modal.modal->on(window, [&](ui::FormBase& form) {
             QEventLoop loop;
-            QTimer::singleShot(0, &loop, [&] {
-                typeInto(form, e.firstBox);
-                loop.quit();
-            });
+            QTimer::singleShot(0, &loop, [&] { typeInto(form), loop.quit(); });
             loop.exec();
         });
-        for (const auto& [key, modifiers] : e.keys) {
+        const QKeySequence sequence(keys);
+        for (int i = 0; i < sequence.count(); ++i) {
             QWidget* to = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : m().widget();
-            QTest::keyClick(to, Qt::Key(key), modifiers);
+            QTest::keyClick(to, sequence[i].key(), sequence[i].keyboardModifiers());
         }
         for (ui::FormBase* f : ui::FormBase::all())
-            if (f != &m() && f->isLoaded() && f->name() == e.window)
-                typeInto(*f, e.firstBox);
+            if (f->isLoaded() && f->name() == window)
+                typeInto(*f);
         EXPECT_EQ(typed, "Ab1");
-        m().widget()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == m().widget(); }));
+        ASSERT_TRUE(activate(m().widget()));
     }
 }

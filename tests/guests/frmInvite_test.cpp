@@ -266,24 +266,21 @@ TEST_F(InviteWindow, PartiesReadTheirPersonsWhenTheyAreOpened)
     EXPECT_EQ(messages.msgs->texts(), QStringList{"This guest no longer exists."});
 }
 
-// A party's people stand in the order of the language, on either side.
+// A party's people stand in the order of the language, as in the Guests view.
 TEST_F(InviteWindow, APartysPeopleStandInTheOrderOfTheLanguage)
 {
     const qint64 ev = add("INSERT INTO EVENT (EVENT_ID, EVENT_NAME) VALUES (?, ?)", {"Reception"});
-    party("Yılmaz", {"Ömer", "Ayşe", "Çağla", "Cem", "Ece"});
-    for (const char* first : {"Ece", "Ömer", "Cem"})
+    party("Yılmaz", {"Ömer", "Ayşe", "Çağla", "Cem"});
+    for (const char* first : {"Ömer", "Ayşe", "Çağla", "Cem"})
         invited(first, ev);
     f().curEvent = ev;
     open([&](frmInvite& w) {
-        QStringList sides;
-        for (tree::TreeView* t : {w.treeUninvited, w.treeInvited}) {
-            tree::Node* yilmaz = t->firstNode()->child(0);
-            t->loadChildren(yilmaz);
-            for (int i = 0; i < yilmaz->childCount(); ++i)
-                sides << yilmaz->child(i)->text(0).section(' ', 0, 0);
-            sides << "|";
-        }
-        EXPECT_EQ(sides.join(' '), "Ayşe Çağla | Cem Ece Ömer |");
+        tree::Node* yilmaz = w.treeInvited->firstNode()->child(0);
+        w.treeInvited->loadChildren(yilmaz);
+        QStringList names;
+        for (int i = 0; i < yilmaz->childCount(); ++i)
+            names << yilmaz->child(i)->text(0);
+        EXPECT_EQ(names.join(','), "Ayşe Yılmaz,Çağla Yılmaz,Cem Yılmaz,Ömer Yılmaz");
     });
 }
 

@@ -29,7 +29,6 @@
 
 #include <QClipboard>
 #include <QComboBox>
-#include <QFile>
 #include <QLineEdit>
 #include <QGuiApplication>
 #include <QPushButton>
@@ -540,10 +539,6 @@ TEST_F(TypingBase, TheWheelOverAChosenListBoxScrollsAWindowThatScrolls)
         db().Execute("INSERT INTO STDBUDGET (STDBUDGET_NAME, STDBUDGET_CATEGORY, STDBUDGET_AMT, STDBUDGET_HIGH, "
                      "STDBUDGET_MED, STDBUDGET_LOW) VALUES ('Extra', 'Ceremony', 0, 1800, 500, 100)");
     ui::ScriptedDialogsGuard dialogs;
-    const QString guests = folder->file("/guests.csv");
-    QFile file(guests);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("Party,First\r\nLee,Mia\r\n") > 0);
-    file.close();
     const struct {
         ui::FormBase& form;
         std::function<void(QWidget*)> before;
@@ -553,7 +548,7 @@ TEST_F(TypingBase, TheWheelOverAChosenListBoxScrollsAWindowThatScrolls)
          "Combo1(1)"},
         {frmImportData::instance(),
          [&](QWidget* w) {
-             dialogs.dialogs->files << guests;
+             dialogs.dialogs->files << testsupport::sourcePath("tests/data/guests/windows-1252.csv");
              static_cast<ui::ScriptedMessages&>(ui::messages()).answers = {ui::vbYes};
              click(w, "Command1");
          },
@@ -571,7 +566,7 @@ TEST_F(TypingBase, TheWheelOverAChosenListBoxScrollsAWindowThatScrolls)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             ASSERT_FALSE(box->view()->isVisible());
             const QString chosen = box->currentText();
-            QList<std::pair<QScrollBar*, int>> bars;
+            QList<std::pair<QScrollBar*, int>> bars;  // of what the box stands in, where it scrolls
             for (QWidget* p = box->parentWidget(); p != window; p = p->parentWidget())
                 if (auto* area = qobject_cast<QScrollArea*>(p))
                     for (QScrollBar* bar : {area->verticalScrollBar(), area->horizontalScrollBar()})
@@ -580,10 +575,8 @@ TEST_F(TypingBase, TheWheelOverAChosenListBoxScrollsAWindowThatScrolls)
             for (int turn = 0; turn < 2; ++turn)
                 testsupport::wheel(box, box->rect().center(), -1);
             EXPECT_EQ(box->currentText() == chosen, !bars.isEmpty()) << chosen.toStdString();
-            const bool moved = std::any_of(bars.begin(), bars.end(), [](const auto& b) { return b.first->value() != b.second; });
-            EXPECT_EQ(moved, std::any_of(bars.begin(), bars.end(), [](const auto& b) {
-                          return b.first->orientation() == Qt::Vertical;
-                      })) << "the content scrolls instead";
+            for (const auto& [bar, before] : bars)
+                EXPECT_TRUE(bar->orientation() == Qt::Horizontal || bar->value() != before) << "it scrolls instead";
             w.form.Unload();
         });
     }

@@ -165,14 +165,10 @@ TEST_F(FailedStepsTest, AListAnotherProgramHoldsSaysSoAndKeepsTheRowsItShowed)
     // What the window shows while it says so: no rows of the view before.
     struct Seeing : ui::ScriptedMessages {
         std::function<void()> look;
-        int show(const ui::Message& message, QWidget* owner) override
-        {
-            look();
-            return ScriptedMessages::show(message, owner);
-        }
+        int show(const ui::Message& m, QWidget* owner) override { return look(), ScriptedMessages::show(m, owner); }
     };
-    auto seeing = std::make_unique<Seeing>();
     QStringList seen;
+    auto seeing = std::make_unique<Seeing>();
     seeing->look = [&] { seen << f.lblMode->text() + '|' + QString::number(f.GridEX1->rowCount()); };
     messages.msgs = seeing.get();
     ui::setMessageService(std::move(seeing));
