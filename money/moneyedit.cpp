@@ -53,18 +53,30 @@ const QString kPeople = QStringLiteral("SELECT SUBGUEST_ID, SUBGUEST_FNAME, SUBG
 
 QString shownName(const ado::Row& r) { return r.text(1) + ' ' + r.text(2); }
 
-// Everyone's key, by last and then first name in the language's order.
+// Everyone's key, by last and then first name in the language's order. The
+// names are held while they are ordered as UTF-8 in one block per column:
+// a million of them take megabytes, not a string each.
 std::vector<qint64> keysByName()
 {
+    struct Column {
+        QByteArray text;
+        std::vector<int> ends;
+        QByteArrayView at(int row) const
+        {
+            const int from = row ? ends[size_t(row - 1)] : 0;
+            return QByteArrayView(text).sliced(from, ends[size_t(row)] - from);
+        }
+    } lasts, firsts;
     std::vector<qint64> keys;
-    QList<QString> firsts, lasts;
     modQVDatabase::gConn.forEachRow(kPeople + "ORDER BY SUBGUEST_ID", {}, [&](const ado::Row& r) {
         keys.push_back(r.integer(0));
-        firsts << r.text(1);
-        lasts << r.text(2);
+        for (auto [column, c] : {std::pair{&firsts, 1}, std::pair{&lasts, 2}}) {
+            column->text += r.utf8(c);
+            column->ends.push_back(int(column->text.size()));
+        }
     });
     const std::vector<int> order = textorder::orderOf(int(keys.size()), 2, [&](int row, int key) {
-        return key == 0 ? lasts[row] : firsts[row];
+        return (key == 0 ? lasts : firsts).at(row);
     });
     std::vector<qint64> ordered;
     ordered.reserve(order.size());

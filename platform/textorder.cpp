@@ -2,7 +2,6 @@
 
 #include <QCollator>
 #include <QHash>
-#include <QList>
 #include <QLocale>
 
 #include <sqlite3.h>
@@ -49,36 +48,40 @@ int compare(QStringView a, QStringView b)
 
 QCollatorSortKey sortKey(const QString& text) { return collator().sortKey(text); }
 
-std::vector<int> orderOf(int rows, int keys, const std::function<QString(int row, int key)>& text)
+std::vector<int> orderOf(int rows, int keys, const std::function<QByteArrayView(int row, int key)>& utf8)
 {
     // Each text's place among the distinct texts of its key, then the rows
     // by those places: whole numbers compared, as often as a sort likes.
+    // One key at a time, so that only its sort keys are held at once.
     std::vector<std::vector<int>> places(size_t(std::max(keys, 0)));
     for (int k = 0; k < keys; ++k) {
-        QHash<QString, int> number;
-        QList<QString> distinct;
+        std::vector<QByteArrayView> distinct;
         std::vector<int>& place = places[size_t(k)];
-        place.resize(size_t(rows));
-        for (int r = 0; r < rows; ++r) {
-            const QString t = text(r, k);
-            auto it = number.constFind(t);
-            if (it == number.cend()) {
-                it = number.insert(t, int(distinct.size()));
-                distinct << t;
+        place.resize(size_t(std::max(rows, 0)));
+        {
+            QHash<QByteArrayView, int> number;
+            for (int r = 0; r < rows; ++r) {
+                const QByteArrayView t = utf8(r, k);
+                auto it = number.constFind(t);
+                if (it == number.cend()) {
+                    it = number.insert(t, int(distinct.size()));
+                    distinct.push_back(t);
+                }
+                place[size_t(r)] = *it;
             }
-            place[size_t(r)] = *it;
         }
-        number.clear();
-        std::vector<int> sorted(size_t(distinct.size()));
+        std::vector<int> sorted(distinct.size());
         std::iota(sorted.begin(), sorted.end(), 0);
         {
             std::vector<QCollatorSortKey> sortKeys;
-            sortKeys.reserve(sorted.size());
-            for (const QString& t : distinct)
-                sortKeys.push_back(sortKey(t));
+            sortKeys.reserve(distinct.size());
+            for (const QByteArrayView t : distinct)
+                sortKeys.push_back(sortKey(QString::fromUtf8(t)));
             std::sort(sorted.begin(), sorted.end(), [&](int a, int b) {
                 const int c = sortKeys[size_t(a)].compare(sortKeys[size_t(b)]);
-                return c != 0 ? c < 0 : distinct[a].compare(distinct[b], Qt::CaseSensitive) < 0;
+                if (c != 0)
+                    return c < 0;
+                return compare(QString::fromUtf8(distinct[size_t(a)]), QString::fromUtf8(distinct[size_t(b)])) < 0;
             });
         }
         std::vector<int> rank(sorted.size());

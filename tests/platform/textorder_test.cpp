@@ -16,7 +16,11 @@ TEST(TextOrder, RowsOrderByEachTextInTurnAsTheLanguageDoes)
     for (const auto& [locale, rows] : {std::pair{"de_DE", std::vector{3, 6, 5, 4, 7, 1, 2, 0}},
                                        std::pair{"sv_SE", std::vector{6, 5, 4, 7, 1, 2, 3, 0}}}) {
         QLocale::setDefault(QLocale(locale));
-        EXPECT_EQ(textorder::orderOf(8, 2, [&](int row, int key) { return (key ? first : last)[row]; }), rows) << locale;
+        QList<QByteArray> utf8;
+        for (const QString& t : last + first)
+            utf8 << t.toUtf8();
+        EXPECT_EQ(textorder::orderOf(8, 2, [&](int row, int key) { return QByteArrayView(utf8[key * 8 + row]); }), rows)
+            << locale;
     }
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
