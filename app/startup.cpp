@@ -7,27 +7,59 @@
 
 #include <QApplication>
 #include <QProgressDialog>
+#include <QThread>
 #include <QTimer>
+#include <QWindow>
 
-#include <memory>
+#include <optional>
 
 namespace startup {
+
+UpgradeWindow::UpgradeWindow() = default;
+UpgradeWindow::~UpgradeWindow() = default;
+
+void UpgradeWindow::progress(int permille)
+{
+    // Only the window's own events: no click or key reaches a window while
+    // the data store is in the middle of a statement.
+    constexpr auto kOwnEvents = QEventLoop::ExcludeUserInputEvents;
+    if (!dialog_) {
+        dialog_ = std::make_unique<QProgressDialog>("Bringing the wedding up to date for this version of Nuptaro...",
+                                                    QString(), 0, 1000);
+        dialog_->setWindowTitle("Nuptaro");
+        dialog_->setAutoClose(false);
+        dialog_->setAutoReset(false);
+        dialog_->setValue(permille);
+        dialog_->show();
+        // The window system shows a window a moment after it is asked to;
+        // the work waits for that, so the window never stands there black.
+        QElapsedTimer waited;
+        waited.start();
+        while (!(dialog_->windowHandle() && dialog_->windowHandle()->isExposed()) && waited.elapsed() < 1000) {
+            QCoreApplication::processEvents(kOwnEvents);
+            QThread::msleep(5);
+        }
+        dialog_->repaint();
+        QCoreApplication::processEvents(kOwnEvents);
+        painted_.start();
+        return;
+    }
+    dialog_->setValue(permille);
+    if (painted_.elapsed() < 40 && permille < dialog_->maximum())
+        return;
+    QCoreApplication::processEvents(kOwnEvents);
+    painted_.restart();
+}
 
 int Main()
 {
     // A file of an earlier version is brought up to date before anything
     // else; start-up's first window shows how far that is.
-    std::unique_ptr<QProgressDialog> upgrading;
-    modQVDatabase::setUpgradeProgress([&upgrading](int percent) {
-        if (!upgrading) {
-            upgrading = std::make_unique<QProgressDialog>(
-                "Bringing the wedding up to date for this version of Nuptaro...", QString(), 0, 100);
-            upgrading->setWindowTitle("Nuptaro");
-            upgrading->setMinimumDuration(0);
-            upgrading->setAutoClose(false);
-        }
-        upgrading->setValue(percent);
-        QCoreApplication::processEvents();
+    std::optional<UpgradeWindow> upgrading;
+    modQVDatabase::setUpgradeProgress([&upgrading](int permille) {
+        if (!upgrading)
+            upgrading.emplace();
+        upgrading->progress(permille);
     });
     const bool started = modQVDatabase::Startup();
     modQVDatabase::setUpgradeProgress({});

@@ -2,9 +2,32 @@
 // The program's start: the data store (records/modQVDatabase.h) opened,
 // then the main window shown.
 
+#include <QElapsedTimer>
+
+#include <memory>
+
+class QProgressDialog;
+
 namespace startup {
 
 // Start-up, then the main window; returns the program's exit code.
 int Main();
+
+// The window start-up shows while a file of an earlier build is brought up
+// to date (records/upgrade.h), told how far the upgrade is in thousandths:
+// at the first word it is shown and painted before the work goes on, and
+// it paints its bar again as more comes, a few times a second.
+class UpgradeWindow {
+public:
+    UpgradeWindow();
+    ~UpgradeWindow();
+    void progress(int permille);
+    // Null until the first word.
+    QProgressDialog* dialog() const { return dialog_.get(); }
+
+private:
+    std::unique_ptr<QProgressDialog> dialog_;
+    QElapsedTimer painted_;
+};
 
 }  // namespace startup

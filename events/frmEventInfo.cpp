@@ -254,6 +254,7 @@ void frmEventInfo::Form_Load()
     boxesSaved();
     window()->raise();
     bringToFront(fraOverview);
+    editing::opensOn(txtName);
 }
 
 void frmEventInfo::ClearForm()

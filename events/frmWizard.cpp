@@ -217,6 +217,7 @@ void frmWizard::Form_Load()
     handedBudget_.clear();
     TabStrip1->setCurrentIndex(0);
     bringToFront(fraBride);
+    editing::opensOn(txtName[kTextColumns[0].index]);
 }
 
 void frmWizard::ClearFields()

@@ -263,7 +263,7 @@ void frmGuestDetail::Form_Load()
     window()->raise();
     tabGuest->setCurrentIndex(0);
     tabGuest_Click();
-    Text1[0]->setFocus();
+    editing::opensOn(Text1[0]);
 }
 
 void frmGuestDetail::ClearFields()

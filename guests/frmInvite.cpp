@@ -1,6 +1,7 @@
 #include "guests/frmInvite.h"
 
 #include "platform/ado/ignoring.h"
+#include "platform/textorder.h"
 #include "platform/twips.h"
 #include "platform/ui/boxes.h"
 #include "platform/ui/dialogs.h"
@@ -334,12 +335,18 @@ void frmInvite::loadPersons(const Side& side, tree::Node* party)
                         "ON g.GUEST_ID = s.GUEST_ID WHERE s.GUEST_ID = ?2 AND " + QString(side.inviting ? "NOT " : "")
                         + kIsInvited + " ORDER BY s.SUBGUEST_ID";
     const QString k = key(party);
+    QVector<std::pair<QString, QString>> people;  // key, name
     ignoringErrors([&] {
         for (const qint64 guest : QVector<qint64>{idOf(k)} + sharedNodes_[&side == &kInvited].value(k))
             gConn.forEachRow(sql, {curEvent, guest}, [&](const ado::Row& r) {
-                t->add(party, nodeKey('S', r.integer(0)), personName(r, 1));
+                people.push_back({nodeKey('S', r.integer(0)), personName(r, 1)});
             });
     });
+    // In the order of the language, as the Guests view has them.
+    std::stable_sort(people.begin(), people.end(),
+                     [](const auto& a, const auto& b) { return textorder::less(a.second, b.second); });
+    for (const auto& [personKey, name] : people)
+        t->add(party, personKey, name);
 }
 
 void frmInvite::findPerson(const Side& side, const QString& k)

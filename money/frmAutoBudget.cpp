@@ -180,6 +180,8 @@ void frmAutoBudget::Form_Load()
     ProposeAmounts();
     UpdateTotal();
     LoadCategory("Attire");
+    if (rowsShown() > 0)
+        editing::opensOn(Combo1[0]);
 }
 
 namespace {

@@ -134,8 +134,7 @@ void frmGift::GetStores()
 
 void frmGift::GetGuests()
 {
-    money::fillNameBox(Combo1[2], "SELECT SUBGUEST_FNAME, SUBGUEST_LNAME FROM SUBGUEST ORDER BY SUBGUEST_LNAME COLLATE LOCALE, "
-                                  "SUBGUEST_FNAME COLLATE LOCALE");
+    money::fillNameBox(Combo1[2], money::NameOrder::ByName);
 }
 
 void frmGift::ClearFields()

@@ -140,7 +140,7 @@ void MeasureForm::Form_Load()
 void MeasureForm::GetNames()
 {
     // In the table's own order, also when read a page at a time.
-    fillNameBox(Combo1, "SELECT SUBGUEST_FNAME, SUBGUEST_LNAME FROM SUBGUEST ORDER BY SUBGUEST_ID");
+    fillNameBox(Combo1, NameOrder::AsKept);
 }
 
 void MeasureForm::ClearFields()

@@ -42,11 +42,15 @@ void storeColumns(ado::Recordset& rs, const BoxColumns& boxes);
 // from the list (editing::fillList); without one it is emptied.
 void fillBox(QComboBox* box, const QString& sql, const QString& listMode = QString());
 
-// Fills a drop-down box with every subguest of a query of first and last
-// names as "first last" (a missing part is empty text, the blank always
-// there), with no entry chosen; the names are read a page at a time as the
-// list is scrolled.
-void fillNameBox(QComboBox* box, const QString& sql);
+// Fills a drop-down box with everyone (the subguests) as "first last" (a
+// missing part is empty text, the blank always there), with no entry
+// chosen; the names are read a page at a time as the list is scrolled. As
+// kept, in the order of their keys; by name, by last and then first name in
+// the order of the user's language, ordered once when the list is filled.
+// Either way a page costs the same at the end of a long list as at its
+// start.
+enum class NameOrder { AsKept, ByName };
+void fillNameBox(QComboBox* box, NameOrder order);
 
 // A tab strip of (caption, key) tabs over pages at one place: the page of
 // the chosen tab shows, the others are hidden.

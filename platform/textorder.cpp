@@ -1,10 +1,13 @@
 #include "platform/textorder.h"
 
 #include <QCollator>
+#include <QHash>
 #include <QLocale>
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <numeric>
 #include <optional>
 
 namespace textorder {
@@ -44,6 +47,59 @@ int compare(QStringView a, QStringView b)
 }
 
 QCollatorSortKey sortKey(const QString& text) { return collator().sortKey(text); }
+
+std::vector<int> orderOf(int rows, int keys, const std::function<QByteArrayView(int row, int key)>& utf8)
+{
+    // Each text's place among the distinct texts of its key, then the rows
+    // by those places: whole numbers compared, as often as a sort likes.
+    // One key at a time, so that only its sort keys are held at once.
+    std::vector<std::vector<int>> places(size_t(std::max(keys, 0)));
+    for (int k = 0; k < keys; ++k) {
+        std::vector<QByteArrayView> distinct;
+        std::vector<int>& place = places[size_t(k)];
+        place.resize(size_t(std::max(rows, 0)));
+        {
+            QHash<QByteArrayView, int> number;
+            for (int r = 0; r < rows; ++r) {
+                const QByteArrayView t = utf8(r, k);
+                auto it = number.constFind(t);
+                if (it == number.cend()) {
+                    it = number.insert(t, int(distinct.size()));
+                    distinct.push_back(t);
+                }
+                place[size_t(r)] = *it;
+            }
+        }
+        std::vector<int> sorted(distinct.size());
+        std::iota(sorted.begin(), sorted.end(), 0);
+        {
+            std::vector<QCollatorSortKey> sortKeys;
+            sortKeys.reserve(distinct.size());
+            for (const QByteArrayView t : distinct)
+                sortKeys.push_back(sortKey(QString::fromUtf8(t)));
+            std::sort(sorted.begin(), sorted.end(), [&](int a, int b) {
+                const int c = sortKeys[size_t(a)].compare(sortKeys[size_t(b)]);
+                if (c != 0)
+                    return c < 0;
+                return compare(QString::fromUtf8(distinct[size_t(a)]), QString::fromUtf8(distinct[size_t(b)])) < 0;
+            });
+        }
+        std::vector<int> rank(sorted.size());
+        for (size_t i = 0; i < sorted.size(); ++i)
+            rank[size_t(sorted[i])] = int(i);
+        for (int& p : place)
+            p = rank[size_t(p)];
+    }
+    std::vector<int> order(size_t(std::max(rows, 0)));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        for (const std::vector<int>& place : places)
+            if (place[size_t(a)] != place[size_t(b)])
+                return place[size_t(a)] < place[size_t(b)];
+        return false;
+    });
+    return order;
+}
 
 bool registerCollation(sqlite3* db)
 {

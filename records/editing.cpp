@@ -21,10 +21,12 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QTabBar>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -920,6 +922,11 @@ QListWidget* makeList(QWidget* parent, const QString& name, const QRect& at, boo
     l->setObjectName(name);
     l->setSelectionMode(multiSelect ? QAbstractItemView::MultiSelection : QAbstractItemView::SingleSelection);
     l->setSortingEnabled(false);
+    // An entry wider than the list takes another line, never cut at its edge.
+    l->setWordWrap(true);
+    l->setTextElideMode(Qt::ElideNone);
+    l->setResizeMode(QListView::Adjust);
+    l->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     l->setGeometry(at);
     return l;
 }
@@ -944,6 +951,49 @@ void chainTabOrder(const QList<QWidget*>& order)
 {
     for (int i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
+    const auto box = std::find_if(order.begin(), order.end(),
+                                  [](QWidget* w) { return w && !qobject_cast<QAbstractButton*>(w); });
+    if (box != order.end())
+        opensOn(*box);
+}
+
+void opensOn(QWidget* box)
+{
+    if (!box)
+        return;
+    // Given once the window shows: a dialog hands the focus it is shown with
+    // to its focus widget as though tabbed into, which selects a text (its
+    // beginning scrolled away) and makes a list box count as chosen. Given
+    // by the program, the box is not chosen: the wheel passes it by.
+    struct OnShow : QObject {
+        QPointer<QWidget> box;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Show) {
+                QTimer::singleShot(0, box, [b = box] {
+                    if (!b || !b->isVisible())
+                        return;
+                    b->setFocus(Qt::OtherFocusReason);
+                    // What the box shows is taken in whole, its beginning in
+                    // sight: typing replaces it (an amount's 0 too).
+                    auto* line = qobject_cast<QLineEdit*>(b.data());
+                    if (auto* list = qobject_cast<QComboBox*>(b.data()))
+                        line = list->lineEdit();
+                    if (line)
+                        line->setSelection(int(line->text().size()), -int(line->text().size()));
+                });
+                deleteLater();
+            }
+            return false;
+        }
+    };
+    QWidget* window = box->window();
+    delete window->findChild<QObject*>(QStringLiteral("opensOn"), Qt::FindDirectChildrenOnly);
+    auto* onShow = new OnShow;
+    onShow->setObjectName(QStringLiteral("opensOn"));
+    onShow->box = box;
+    onShow->setParent(window);
+    window->installEventFilter(onShow);
 }
 
 namespace {

@@ -384,13 +384,18 @@ QPushButton* makeButton(QWidget* parent, const QString& name, const QString& cap
 void saveOnReturn(QPushButton* save);
 // A list keeps its entries in the order they were added; it takes one
 // selected entry, or with multiSelect each click selects or deselects one.
+// An entry wider than the list wraps onto further lines.
 QListWidget* makeList(QWidget* parent, const QString& name, const QRect& at, bool multiSelect = false);
 // A date picker shows and takes dates in the user's regional form, with a
 // drop-down calendar; a time picker a time of day (ui::DateBox, ui::TimeBox).
 ui::DateBox* makeDatePicker(QWidget* parent, const QString& name, const QRect& at);
 ui::TimeBox* makeTimePicker(QWidget* parent, const QString& name, const QRect& at);
-// Tab goes through the controls in the order given.
+// Tab goes through the controls in the order given, and the window opens
+// with the caret in the first box of it (a button is no box): what the user
+// types at once goes there, not to a tab strip or a button.
 void chainTabOrder(const QList<QWidget*>& order);
+// The box a window opens with the caret in, set while it loads.
+void opensOn(QWidget* box);
 
 // The present moment as the wall clock reads it. A test may put a clock of
 // its own in its place; an empty function puts the real one back.

@@ -7,8 +7,15 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+
+#include <algorithm>
 
 namespace {
+
+// The list's width as designed, in twips.
+constexpr int kListWidth = 1692;
 
 // Twips to pixels.
 QRect twips(int left, int top, int width, int height)
@@ -39,11 +46,7 @@ void frmAddType::createControls()
     cmdClose->setGeometry(twips(1800, 1320, 1040, 372));
     for (QPushButton* b : {cmdAdd, Command1, cmdClose})
         b->setAutoDefault(false);
-    lstItems = new QListWidget(w);
-    lstItems->setObjectName("lstItems");
-    lstItems->setSelectionMode(QAbstractItemView::SingleSelection);
-    lstItems->setSortingEnabled(false);
-    lstItems->setGeometry(twips(2900, 120, 1692, 2040));
+    lstItems = editing::makeList(w, "lstItems", twips(2900, 120, kListWidth, 2040));
     Label1 = new QLabel("Enter the addition above and press add.  Highlight item to the right and  press delete.", w);
     Label1->setObjectName("Label1");
     Label1->setWordWrap(true);
@@ -89,6 +92,25 @@ void frmAddType::LoadList()
             }
         },
         window());
+    fitListToEntries();
+}
+
+void frmAddType::fitListToEntries()
+{
+    // The list grows to the right as wide as its widest entry, the window
+    // with it, up to its screen; an entry wider still wraps onto more lines.
+    QWidget* w = window();
+    const int designed = twips(0, 0, kListWidth, 0).width();
+    const int frame = lstItems->width() - lstItems->viewport()->width();
+    const int need = std::max(designed, lstItems->sizeHintForColumn(0) + frame
+                                            + lstItems->verticalScrollBar()->sizeHint().width());
+    int grow = need - lstItems->width();
+    if (const QScreen* screen = w->screen())
+        grow = std::min(grow, screen->availableGeometry().width() - w->frameGeometry().width());
+    if (grow == 0)
+        return;
+    lstItems->resize(lstItems->width() + grow, lstItems->height());
+    w->setFixedSize(w->width() + grow, w->height());
 }
 
 void frmAddType::cmdAdd_Click()

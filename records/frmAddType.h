@@ -49,6 +49,7 @@ protected:
 
 private:
     void LoadList();
+    void fitListToEntries();
     QVector<qint64> keys_;
     records::Lookup mode_ = records::Lookup::Titles;
     const ui::FormBase* from_ = nullptr;

@@ -13,7 +13,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <iterator>
+#include <optional>
 #include <utility>
 
 static void initSchemaResources() { Q_INIT_RESOURCE(schema); }
@@ -182,11 +184,72 @@ UpgradeProgress& progressHook()
     return hook;
 }
 
+// How far the upgrade is, told to the hook in thousandths, never less than
+// before. The steps report per cent at a few points (the origins step once
+// for each travelling table); in between, while one statement copies or
+// indexes a long table, SQLite's progress handler ticks every
+// kTickInstructions of its virtual machine (a few thousand rows), and each
+// tick moves on towards the next report without reaching it, so the window
+// is told, and can paint, throughout.
+class Told {
+public:
+    static constexpr int kTickInstructions = 100000;
+    static constexpr int kTicksHalfway = 400;
+
+    explicit Told(ado::Connection& c) : db_(c.handle())
+    {
+        if (!progressHook())
+            return;
+        current() = this;
+        span_ = 1000 / std::max<qsizetype>(1, synchro::travellingTables().size());
+        sqlite3_progress_handler(db_, kTickInstructions, &Told::tick, this);
+    }
+    ~Told()
+    {
+        if (current() != this)
+            return;
+        sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+        current() = nullptr;
+    }
+    Told(const Told&) = delete;
+    Told& operator=(const Told&) = delete;
+
+    static Told*& current()
+    {
+        static Told* told = nullptr;
+        return told;
+    }
+    void report(int percent)
+    {
+        reported_ = std::max(reported_, std::clamp(percent, 0, 100) * 10);
+        ticks_ = 0;
+        tell(reported_);
+    }
+
+private:
+    static int tick(void* self)
+    {
+        auto* t = static_cast<Told*>(self);
+        ++t->ticks_;
+        t->tell(t->reported_ + int(qint64(t->span_) * t->ticks_ / (t->ticks_ + kTicksHalfway)));
+        return 0;  // never interrupted
+    }
+    void tell(int permille)
+    {
+        shown_ = std::max(shown_, std::min(permille, reported_ == 1000 ? 1000 : 999));
+        progressHook()(shown_);
+    }
+    sqlite3* db_;
+    int span_ = 100;
+    int reported_ = 0, shown_ = 0;
+    qint64 ticks_ = 0;
+};
+
 std::function<void(int)> upgradeProgress()
 {
     return [](int percent) {
-        if (progressHook())
-            progressHook()(percent);
+        if (Told* t = Told::current())
+            t->report(percent);
     };
 }
 
@@ -241,8 +304,11 @@ void UpgradeDatabase(ado::Connection& c)
                                  .arg(QDir::toNativeSeparators(c.path()))
                                  .arg(version)
                                  .arg(kSchemaVersion));
-    if (version < kSchemaVersion)
+    std::optional<Told> told;
+    if (version < kSchemaVersion) {
+        told.emplace(c);
         upgradeProgress()(0);
+    }
     // A step that fails leaves the file at the version before it.
     for (int v = version; v < kSchemaVersion; ++v) {
         ado::Transaction tx(c);
@@ -255,13 +321,16 @@ void UpgradeDatabase(ado::Connection& c)
     // template's keys) draws one.
     const Missing missing = missingFrom(c, schema);
     const bool unnumbered = c.copyNumber() <= 0;
-    if (missing.empty() && !unnumbered)
+    if (missing.empty() && !unnumbered) {
+        upgradeProgress()(100);
         return;  // nothing to write: a read-only file opens as it is
+    }
     ado::Transaction tx(c);
     add(c, missing);
     if (unnumbered)
         c.setCopyNumber(drawCopyNumber());
     tx.commit();
+    upgradeProgress()(100);
 }
 
 }  // namespace modQVDatabase

@@ -18,9 +18,12 @@ namespace modQVDatabase {
 inline constexpr int kSchemaVersion = 3;
 
 // What start-up shows while a file of an earlier version is brought up to
-// date: told the per cent done as the upgrade goes on. Unset, nothing is
-// shown.
-using UpgradeProgress = std::function<void(int percent)>;
+// date: told how far the upgrade is, in thousandths (never less than
+// before, 1000 at its end), again and again as it goes on, also inside the
+// copy of a long table every few thousand rows, so that the window it shows
+// can keep painting. Told from inside the database's statements: it must
+// not use the connection. Unset, nothing is shown.
+using UpgradeProgress = std::function<void(int permille)>;
 void setUpgradeProgress(UpgradeProgress progress);
 
 // The version a file is of.

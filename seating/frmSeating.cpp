@@ -1,6 +1,7 @@
 #include "seating/frmSeating.h"
 
 #include "platform/ado/ignoring.h"
+#include "platform/textorder.h"
 #include "platform/twips.h"
 #include "platform/ui/boxes.h"
 #include "platform/ui/celltip.h"
@@ -357,6 +358,9 @@ void frmSeating::loadPeople(tree::TreeView* t, tree::Node* n)
             read += waitingOfParty(curEvent, guest);
         people = read;
     });
+    // In the order of the language, as the Guests view has them.
+    std::stable_sort(people.begin(), people.end(),
+                     [](const Invitee& a, const Invitee& b) { return textorder::less(a.name(), b.name()); });
     for (const Invitee& p : people)
         treeInvited->add(n, "S" + QString::number(p.subguestId), p.name());
 }

@@ -143,6 +143,13 @@ void CalendarPanels::ChangeDate(const QDateTime& whichDate)
     });
     if (!DayApptRS)
         DayApptRS = ado::Recordset::create();
+    calendar::DayPlanner* cal = controls.calDay;
+    // Emptied first: while a read that failed is said so, the day before's
+    // appointments do not stand under this day's date.
+    ado::ignoringErrors([&] {
+        if (cal)
+            cal->clearEntries();
+    });
     // The day runs from its midnight to the next; touching a midnight from
     // outside is not being on the day. Appointments that could not be read
     // are said so, never shown as a day without any.
@@ -153,11 +160,6 @@ void CalendarPanels::ChangeDate(const QDateTime& whichDate)
                         {ado::convert::isoDateTime(upper), ado::convert::isoDateTime(lower),
                          ado::convert::isoDateTime(lower)});
     }, controls.calDay ? controls.calDay->window() : nullptr);
-    calendar::DayPlanner* cal = controls.calDay;
-    ado::ignoringErrors([&] {
-        if (cal)
-            cal->clearEntries();
-    });
     bool any = false;
     ado::ignoringErrors([&] {
         if (!DayApptRS || !DayApptRS->isOpen() || DayApptRS->RecordCount() == 0)

@@ -73,10 +73,23 @@ void ApplyView(const ViewDef& def, const ViewTarget& t)
 
     ado::RecordsetPtr rs = rows;
     const auto open = [&] { rs->Open(def.sql, *t.conn, def.cursor, def.lock, t.params); };
+    const auto openOrSayUnread = [&] {
+        try {
+            open();
+        } catch (...) {
+            // Before it is said (a message the user reads over the window):
+            // no rows of the view before stand under this view's title.
+            if (t.grid)
+                ado::ignoringErrors([&] { t.grid->bind(rs); });
+            if (t.unread)
+                t.unread(def);
+            throw;
+        }
+    };
     if (def.raisesErrors)
         open();
-    else if (!editing::readList(open, t.grid ? t.grid->window() : nullptr) && t.unread)
-        t.unread(def);
+    else
+        editing::readList(openOrSayUnread, t.grid ? t.grid->window() : nullptr);
 
     grid::GridEX* g = t.grid;
     if (!g)

@@ -7,6 +7,8 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 
 namespace ui {
@@ -20,6 +22,17 @@ QWidget* wheelBox(QObject* o)
         if (qobject_cast<QComboBox*>(o) || qobject_cast<QAbstractSpinBox*>(o) || qobject_cast<QTabBar*>(o))
             return static_cast<QWidget*>(o);
     return nullptr;
+}
+
+// Whether the box stands in content that scrolls (a window larger than its
+// screen, the budget wizard's rows): there the wheel is for scrolling.
+bool inScrollingContent(const QWidget* box)
+{
+    for (const QWidget* p = box->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
+        if (auto* area = qobject_cast<const QScrollArea*>(p);
+            area && (area->verticalScrollBar()->maximum() > 0 || area->horizontalScrollBar()->maximum() > 0))
+            return true;
+    return false;
 }
 
 // An editable list box showing a text typed into it rather than its entry.
@@ -87,7 +100,9 @@ protected:
             break;
         case QEvent::Wheel:
             if (QWidget* box = wheelBox(o);
-                box && (!(box->hasFocus() && box->property(kChosen).toBool()) || typedIn(box))) {
+                box
+                && (!(box->hasFocus() && box->property(kChosen).toBool()) || typedIn(box)
+                    || (!qobject_cast<QTabBar*>(box) && inScrollingContent(box)))) {
                 // Not taken: the wheel goes on to what the box stands in.
                 e->ignore();
                 return true;

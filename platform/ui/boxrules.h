@@ -7,7 +7,9 @@
 //   it the focus. Only a box the user has clicked or tabbed into (and not
 //   yet left) takes the wheel; one a window merely opened on does not, nor
 //   does a list box showing a text typed into it (the wheel would put an
-//   entry in the place of the typing).
+//   entry in the place of the typing). In content that scrolls (a window
+//   larger than its screen, the budget wizard's rows) no list or number box
+//   takes it, chosen or not: the wheel turned there is meant to scroll.
 // - Line breaks pasted or dropped into a one-line box (a grid cell's too)
 //   become blanks, so no invisible line feed is stored. A text the program
 //   puts into a box is left as it is.

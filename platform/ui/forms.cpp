@@ -11,7 +11,7 @@
 #include <QMargins>
 #include <QScreen>
 #include <QScrollArea>
-#include <QStyle>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <algorithm>
@@ -178,6 +178,9 @@ void FormBase::shown()
 
 namespace {
 
+// The size a window had before it was fitted into a scroll area.
+constexpr char kDesignedSize[] = "nuptaroDesignedSize";
+
 // The frame round a shown window; before a window is first shown, the one
 // last seen round another.
 QMargins frameOf(const QWidget* w)
@@ -194,11 +197,12 @@ QMargins frameOf(const QWidget* w)
 }
 
 // The window's controls, at their places, moved into a scroll area that
-// fills the window; the order of the Tab key and the focus stay.
-void scrollContent(QWidget* w)
+// fills the window; the order of the Tab key and the focus stay. A window
+// moved so before keeps its area.
+QScrollArea* scrollContent(QWidget* w)
 {
-    if (w->findChild<QScrollArea*>(QStringLiteral("screenFit"), Qt::FindDirectChildrenOnly))
-        return;
+    if (auto* made = w->findChild<QScrollArea*>(QStringLiteral("screenFit"), Qt::FindDirectChildrenOnly))
+        return made;
     QList<QWidget*> chain;
     for (QWidget* next = w->nextInFocusChain(); next && next != w; next = next->nextInFocusChain())
         chain << next;
@@ -251,6 +255,7 @@ void scrollContent(QWidget* w)
         QWidget::setTabOrder(chain[i - 1], chain[i]);
     if (focused)
         focused->setFocus();
+    return area;
 }
 
 }  // namespace
@@ -270,14 +275,24 @@ void fitToScreen(QWidget* w)
             && least.height() <= smaller.height()) {
             w->resize(smaller);
         } else {
-            // Room for the scroll bar across the side that scrolls, so that
-            // only the side too long for the screen scrolls.
-            const int bar = w->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, w);
-            bool wide = w->width() > room.width(), tall = w->height() > room.height();
-            wide = wide || (tall && w->width() + bar > room.width());
-            tall = tall || (wide && w->height() + bar > room.height());
-            scrollContent(w);
-            w->setFixedSize(QSize(w->width() + (tall ? bar : 0), w->height() + (wide ? bar : 0)).boundedTo(room));
+            // Fitted again (the frame came late), the window is measured as
+            // designed, not with the bars it was given.
+            const QVariant before = w->property(kDesignedSize);
+            const QSize designed = before.isValid() ? before.toSize() : w->size();
+            w->setProperty(kDesignedSize, designed);
+            QScrollArea* area = scrollContent(w);
+            // Room for the scroll bar across the side that scrolls, as wide
+            // as the area's own bar, so that only the side too long for the
+            // screen scrolls; the other side shows no bar at all.
+            const int across = area->verticalScrollBar()->sizeHint().width();
+            const int along = area->horizontalScrollBar()->sizeHint().height();
+            bool wide = designed.width() > room.width(), tall = designed.height() > room.height();
+            wide = wide || (tall && designed.width() + across > room.width());
+            tall = tall || (wide && designed.height() + along > room.height());
+            area->setHorizontalScrollBarPolicy(wide ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+            area->setVerticalScrollBarPolicy(tall ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+            w->setFixedSize(
+                QSize(designed.width() + (tall ? across : 0), designed.height() + (wide ? along : 0)).boundedTo(room));
         }
     }
     // The frame moved as little as brings it onto the screen.

@@ -7,6 +7,7 @@
 #include "platform/ado/ado.h"
 #include "support/fixture.h"
 #include "support/gui.h"
+#include "support/userinput.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,9 @@
 #include <QProgressDialog>
 #include <QStyle>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -264,6 +268,23 @@ TEST_F(FormsTest, GuardShowsOneMessageAndGoesOn)
     EXPECT_TRUE(messages.msgs->shown[0].text.contains("3021"));
     EXPECT_TRUE(messages.msgs->shown[0].text.contains("Either BOF or EOF is True."));
     EXPECT_TRUE(messages.msgs->shown[1].text.contains("boom"));
+}
+
+// A window taller than its screen scrolls only down: no bar across, also
+// where the bar is wider than the style's measure; fitted again, it stays.
+TEST_F(FormsTest, AWindowLargerThanItsScreenScrollsOnlyWhereItIsTooLong)
+{
+    qApp->setStyleSheet("QScrollBar:vertical { width: 24px; }");
+    frmProbe::instance().Load();
+    QWidget* w = frmProbe::instance().widget();
+    w->setFixedSize(300, w->screen()->availableGeometry().height() * 2);
+    ASSERT_TRUE(testsupport::showActive(w));
+    ui::fitToScreen(w);
+    auto* area = w->findChild<QScrollArea*>("screenFit");
+    ASSERT_TRUE(area && area->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(w->width(), 300 + 24);
+    qApp->setStyleSheet(QString());
 }
 
 TEST(Dialogs, FiltersAndDefaultExtensions)

@@ -7,15 +7,19 @@
 #include "platform/calendar/monthcalendar.h"
 #include "platform/grid/gridex.h"
 #include "platform/navbar/explorerbar.h"
+#include "records/editing.h"
 #include "support/fixture.h"
 #include "support/mainwindow.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QFrame>
+#include <QKeySequence>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -250,4 +254,53 @@ TEST_F(KeyboardTest, TheMenusReachTheRsvpView)
     EXPECT_EQ(f.curDataMode, views::DataMode::RSVP);
     EXPECT_EQ(f.curFrameName(), "frameDataGrid");
     EXPECT_NE(f.ExplorerBarCtlQV1->findItem("INVITATIONS"), nullptr);
+}
+
+// Each editor and wizard opened by its menu keys opens with the caret in its
+// first box: what the user types at once lands there.
+TEST_F(KeyboardTest, EachEditorOpenedByItsMenuKeysTakesWhatIsTypedInItsFirstBox)
+{
+    db().Execute("INSERT INTO STDBUDGET (STDBUDGET_NAME, STDBUDGET_CATEGORY, STDBUDGET_AMT) VALUES ('Veil', 'Attire', 0)");
+    // A letter two items share chooses the next of them, which Return runs.
+    const std::tuple<const char*, const char*, const char*> editors[] = {
+        {"frmAddAppt", "Alt+C, A", "txtTitle"},           {"frmEventTasks", "Alt+T, A, Return", "txtName"},
+        {"frmEventInfo", "Alt+E, A", "txtName"},          {"frmGuestDetail", "Alt+G, A", "Text1_0"},
+        {"frmVendor", "Alt+V, A", "Text1(0)"},            {"frmQuote", "Alt+Q, A", "cmbEvent"},
+        {"frmAddExpense", "Alt+Q, Right, A", "Text1(0)"}, {"frmAddBudget", "Alt+B, A", "Text1(0)"},
+        {"frmAutoBudget", "Alt+B, W, Return", "Combo1(0)"}, {"frmAttire", "Alt+A, A", "Text1(0)"},
+        {"frmMeasureFemale", "Alt+M, Down, Down, Return", "Combo1"}, {"frmGift", "Alt+M, Right, A", "Text1(0)"},
+        {"frmRegistry", "Alt+R, A", "Text1(0)"},          {"frmWizard", "Alt+H, W, Return", "txtName_6"},
+    };
+    messages.msgs->defaultAnswer = ui::vbNo;  // the typing given up as each closes
+    const auto activate = [](QWidget* w) {
+        w->activateWindow();
+        // The window itself: a dialog counts as active with its owner.
+        return QTest::qWaitFor([w] { return QApplication::activeWindow() == w; });
+    };
+    for (const auto& [window, keys, box] : editors) {
+        SCOPED_TRACE(window);
+        QString typed;
+        const auto typeInto = [&, box = box](ui::FormBase& form) {
+            ASSERT_TRUE(activate(form.widget()));
+            QTest::keyClicks(QApplication::focusWidget(), "Ab1");
+            typed = editing::boxText(form.widget()->findChild<QWidget*>(box));
+            form.Unload();
+        };
+        // A modal window is typed into from the loop it runs.
+        modal.modal->on(window, [&](ui::FormBase& form) {
+            QEventLoop loop;
+            QTimer::singleShot(0, &loop, [&] { typeInto(form), loop.quit(); });
+            loop.exec();
+        });
+        const QKeySequence sequence(keys);
+        for (int i = 0; i < sequence.count(); ++i) {
+            QWidget* to = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : m().widget();
+            QTest::keyClick(to, sequence[i].key(), sequence[i].keyboardModifiers());
+        }
+        for (ui::FormBase* f : ui::FormBase::all())
+            if (f->isLoaded() && f->name() == window)
+                typeInto(*f);
+        EXPECT_EQ(typed, "Ab1");
+        ASSERT_TRUE(activate(m().widget()));
+    }
 }

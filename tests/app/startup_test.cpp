@@ -8,6 +8,7 @@
 
 #include "records/cascade.h"
 #include "records/synchro.h"
+#include "records/upgrade.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -19,6 +20,9 @@
 #include <QThread>
 #include <QTimer>
 #include <QApplication>
+#include <QProgressBar>
+#include <QProgressDialog>
+#include <QWindow>
 
 #include <sqlite3.h>
 
@@ -708,4 +712,45 @@ TEST(Startup, AnUpgradeThatCannotReadTheProgramsSchemaSaysSoAndWritesNothing)
     // Once it can be read, the same file is brought up to date.
     db::UpgradeDatabase(c);
     EXPECT_TRUE(hasIndex());
+}
+
+// A file of an earlier build with many rows: start-up's window is shown and
+// painted before the upgrade works, and is told how far it is every few
+// thousand rows (the thousandths never going back), so it keeps painting.
+TEST(Startup, TheUpgradeOfAnEarlierFileShowsItsWindowAndProgressThroughout)
+{
+    ProgramFolder p;
+    ScriptedMessagesGuard m;
+    constexpr int kPeople = 40000;
+    makeWorkingFile(p, [](ado::Connection& c) {
+        c.Execute("DROP TABLE SCHEMA_VERSION");
+        c.Execute(QString("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) INSERT INTO "
+                          "GUEST (GUEST_ID) SELECT i FROM n").arg(kPeople));
+        c.Execute("INSERT INTO SUBGUEST (SUBGUEST_ID, GUEST_ID) SELECT GUEST_ID, GUEST_ID FROM GUEST");
+    });
+    startup::UpgradeWindow window;
+    struct Paints : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* e) override { return (count += e->type() == QEvent::Paint), false; }
+    } paints;
+    QList<int> told;
+    bool exposedAtFirst = false;
+    db::setUpgradeProgress([&](int permille) {
+        window.progress(permille);
+        if (told.isEmpty()) {
+            exposedAtFirst = window.dialog()->windowHandle()->isExposed();
+            window.dialog()->findChild<QProgressBar*>()->installEventFilter(&paints);
+        }
+        told << permille;
+    });
+    ASSERT_TRUE(db::Startup());
+    db::setUpgradeProgress({});
+    EXPECT_TRUE(exposedAtFirst) << "shown before the work goes on";
+    EXPECT_GT(paints.count, 0) << "painted again as it goes on";
+    ASSERT_FALSE(told.isEmpty());
+    EXPECT_EQ(told.first(), 0);
+    EXPECT_EQ(told.last(), 1000);
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+    // Once for each table, and inside the copy of a long table every few thousand rows.
+    EXPECT_GE(told.size(), synchro::travellingTables().size() + 2 * kPeople / 4000);
 }

@@ -266,6 +266,24 @@ TEST_F(InviteWindow, PartiesReadTheirPersonsWhenTheyAreOpened)
     EXPECT_EQ(messages.msgs->texts(), QStringList{"This guest no longer exists."});
 }
 
+// A party's people stand in the order of the language, as in the Guests view.
+TEST_F(InviteWindow, APartysPeopleStandInTheOrderOfTheLanguage)
+{
+    const qint64 ev = add("INSERT INTO EVENT (EVENT_ID, EVENT_NAME) VALUES (?, ?)", {"Reception"});
+    party("Yılmaz", {"Ömer", "Ayşe", "Çağla", "Cem"});
+    for (const char* first : {"Ömer", "Ayşe", "Çağla", "Cem"})
+        invited(first, ev);
+    f().curEvent = ev;
+    open([&](frmInvite& w) {
+        tree::Node* yilmaz = w.treeInvited->firstNode()->child(0);
+        w.treeInvited->loadChildren(yilmaz);
+        QStringList names;
+        for (int i = 0; i < yilmaz->childCount(); ++i)
+            names << yilmaz->child(i)->text(0);
+        EXPECT_EQ(names.join(','), "Ayşe Yılmaz,Çağla Yılmaz,Cem Yılmaz,Ömer Yılmaz");
+    });
+}
+
 TEST_F(InviteWindow, APressOnAPartlyShownRowDragsThatPerson)
 {
     const qint64 reception = add("INSERT INTO EVENT (EVENT_ID, EVENT_NAME) VALUES (?, 'Réception au Château')", {});

@@ -468,23 +468,25 @@ class NameLists : public moneytest::MoneyTest {};
 
 TEST_F(NameLists, EveryoneIsOfferedAPageAtATimeAsTheListIsScrolled)
 {
-    // 700 people, their names numbered the other way round to their keys.
+    // 700 people, their names numbered the other way round to their keys;
+    // the odd numbers with an Ñ, which the language sorts among the N's.
     db().Execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 700) "
                  "INSERT INTO GUEST (GUEST_PARTYNAME) SELECT 'Party' FROM n WHERE i = 1");
     db().Execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 700) "
                  "INSERT INTO SUBGUEST (GUEST_ID, SUBGUEST_FNAME, SUBGUEST_LNAME) "
-                 "SELECT (SELECT max(GUEST_ID) FROM GUEST), 'Zoë', printf('Name %03d', 701 - i) FROM n");
+                 "SELECT (SELECT max(GUEST_ID) FROM GUEST), 'Zoë', printf('%s %03d', CASE (701 - i) % 2 WHEN 1 THEN "
+                 "'Ñame' ELSE 'Name' END, 701 - i) FROM n");
     struct Case {
         const char* editor;
         std::function<QComboBox*()> open;
-        const char *first, *last;
+        const char *first, *second, *last;  // the entries 0, 256 (of the second page) and the last
     } cases[] = {
-        {"gift, by name",
+        {"gift, by name in the language's order",
          [] { return moneytest::openEditor(&frmGift::giftMode, frmGift::Mode::Add, &frmGift::giftID, 0).Combo1[2]; },
-         "Zoë Name 001", "Zoë Name 700"},
+         "Zoë Ñame 001", "Zoë Ñame 257", "Zoë Name 700"},
         {"measurement, as kept",
          [] { return moneytest::openEditor<frmMeasureFemale>(frmMeasureFemale::Mode::Add, &frmMeasureFemale::curRec, 0).Combo1; },
-         "Zoë Name 700", "Zoë Name 001"},
+         "Zoë Name 700", "Zoë Name 444", "Zoë Ñame 001"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.editor);
@@ -493,6 +495,8 @@ TEST_F(NameLists, EveryoneIsOfferedAPageAtATimeAsTheListIsScrolled)
         EXPECT_LT(box->count(), 700) << "the first page only";
         EXPECT_EQ(box->itemText(0), c.first);
         EXPECT_EQ(box->currentText(), "");
+        // Someone of a page not yet read, deleted meanwhile, is passed over.
+        db().Execute("DELETE FROM SUBGUEST WHERE SUBGUEST_LNAME = 'Name 300'");
         // Opened, and scrolled to its end again and again.
         QTest::keyClick(box, Qt::Key_F4);
         ASSERT_TRUE(box->view()->isVisible());
@@ -500,8 +504,9 @@ TEST_F(NameLists, EveryoneIsOfferedAPageAtATimeAsTheListIsScrolled)
             QTest::keyClick(box->view(), Qt::Key_End);
             QCoreApplication::processEvents();
         }
-        EXPECT_EQ(box->count(), 700);
-        EXPECT_EQ(box->itemText(699), c.last);
+        EXPECT_EQ(box->count(), 699);
+        EXPECT_EQ(box->itemText(256), c.second);
+        EXPECT_EQ(box->itemText(698), c.last);
         QTest::keyClick(box->view(), Qt::Key_Return);
         EXPECT_EQ(box->currentText(), c.last) << "chosen from the last page";
         ui::FormBase::unloadAll();

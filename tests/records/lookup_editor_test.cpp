@@ -1,6 +1,7 @@
 // The lookup lists and their editor: adding, deleting by key, logging, and
 // the refresh of the window that opened it.
 
+#include "support/clipping.h"
 #include "support/datamode.h"
 #include "support/editors.h"
 #include "support/fixture.h"
@@ -91,6 +92,7 @@ TEST_F(LookupEditor, EachListShowsItsTableInTextOrderUnderItsCaption)
         EXPECT_EQ(listed(f), editing::columnTexts(QString("SELECT %1 FROM %2 ORDER BY %1").arg(l.textColumn, l.table)))
             << l.name;
         EXPECT_EQ(f.window()->windowTitle(), l.caption);
+        EXPECT_EQ(testsupport::clippedTexts(f.widget()), QStringList()) << "every entry whole (Father of the Bride)";
         f.cmdClose->click();
     }
 }

@@ -14,6 +14,7 @@
 #include "events/frmEventTasks.h"
 #include "events/frmWizard.h"
 #include "guests/frmGuestDetail.h"
+#include "guests/frmImportData.h"
 #include "guests/frmInvite.h"
 #include "guests/frmNewSubguest.h"
 #include "money/frmAddExpense.h"
@@ -23,6 +24,7 @@
 #include "platform/grid/gridex.h"
 #include "platform/navbar/explorerbar.h"
 #include "platform/ui/boxes.h"
+#include "platform/ui/dialogs.h"
 #include "seating/frmSeating.h"
 
 #include <QClipboard>
@@ -525,6 +527,59 @@ TEST_F(TypingBase, TheWheelOverABoxNobodyChoseChangesNothing)
         EXPECT_EQ(state(), before);
     }
     EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+}
+
+// In a window whose content scrolls (the budget wizard's rows; the guest
+// import and the budget wizard larger than a laptop's screen at 150 %, where
+// ctest runs this again) the wheel over a list box just chosen scrolls the
+// window and leaves the box; where nothing scrolls, the chosen box turns.
+TEST_F(TypingBase, TheWheelOverAChosenListBoxScrollsAWindowThatScrolls)
+{
+    for (int i = 0; i < 4; ++i)
+        db().Execute("INSERT INTO STDBUDGET (STDBUDGET_NAME, STDBUDGET_CATEGORY, STDBUDGET_AMT, STDBUDGET_HIGH, "
+                     "STDBUDGET_MED, STDBUDGET_LOW) VALUES ('Extra', 'Ceremony', 0, 1800, 500, 100)");
+    ui::ScriptedDialogsGuard dialogs;
+    const struct {
+        ui::FormBase& form;
+        std::function<void(QWidget*)> before;
+        const char* box;
+    } windows[] = {
+        {frmAutoBudget::instance(), [](QWidget* w) { testsupport::clickTab(w->findChild<QTabBar*>(), "Ceremony"); },
+         "Combo1(1)"},
+        {frmImportData::instance(),
+         [&](QWidget* w) {
+             dialogs.dialogs->files << testsupport::sourcePath("tests/data/guests/windows-1252.csv");
+             static_cast<ui::ScriptedMessages&>(ui::messages()).answers = {ui::vbYes};
+             click(w, "Command1");
+         },
+         "cmbCharset"},
+    };
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.form.name().toStdString());
+        whileShown(w.form, false, [&] { w.form.Show(ui::vbModeless); }, [&](QWidget* window) {
+            w.before(window);
+            auto* box = window->findChild<QComboBox*>(w.box);
+            ASSERT_TRUE(box && box->isEnabled());
+            // Chosen: clicked, and an entry picked from its list by the keys.
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 8, box->height() / 2));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            ASSERT_FALSE(box->view()->isVisible());
+            const QString chosen = box->currentText();
+            QList<std::pair<QScrollBar*, int>> bars;  // of what the box stands in, where it scrolls
+            for (QWidget* p = box->parentWidget(); p != window; p = p->parentWidget())
+                if (auto* area = qobject_cast<QScrollArea*>(p))
+                    for (QScrollBar* bar : {area->verticalScrollBar(), area->horizontalScrollBar()})
+                        if (bar->maximum() > 0)
+                            bars << std::pair{bar, bar->value()};
+            for (int turn = 0; turn < 2; ++turn)
+                testsupport::wheel(box, box->rect().center(), -1);
+            EXPECT_EQ(box->currentText() == chosen, !bars.isEmpty()) << chosen.toStdString();
+            for (const auto& [bar, before] : bars)
+                EXPECT_TRUE(bar->orientation() == Qt::Horizontal || bar->value() != before) << "it scrolls instead";
+            w.form.Unload();
+        });
+    }
 }
 
 TEST_F(TypingBase, TheWheelTurnsATabStripOnlyOnceChosenAndNoPageLosesItsTyping)

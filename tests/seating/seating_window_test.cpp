@@ -103,6 +103,18 @@ TEST_F(SeatingTest, TheTreesShowTheUnseatedByPartyAndTheTablesWithTheirPeople)
     EXPECT_EQ(s.cmbEvents->currentText(), "Brunch");
 }
 
+// A party's people stand in the order of the language, as in the Guests
+// view, not in the order they were entered.
+TEST_F(SeatingTest, APartysPeopleStandInTheOrderOfTheLanguage)
+{
+    const qint64 ev = event("Reception"), yilmaz = party("Yılmaz");
+    for (const char* first : {"Ömer", "Ayşe", "Çağla", "Cem"})
+        person(yilmaz, first, "Yılmaz", {ev});
+    frmSeating& s = open(ev);
+    EXPECT_EQ(dump(s.treeInvited->node("G" + QString::number(yilmaz))),
+              "Yılmaz[Ayşe Yılmaz,Çağla Yılmaz,Cem Yılmaz,Ömer Yılmaz]");
+}
+
 TEST_F(SeatingTest, NewTableIsNumberedLoggedAndRefusedWithoutAnEvent)
 {
     frmSeating& s = open();

@@ -1,13 +1,15 @@
 #pragma once
 // What a user would find cut in a window: texts of labels, buttons, check
 // boxes, frames, tabs and drop-down lists that do not fit the place they are
-// given or run out of the control that holds them, and controls that overlap.
+// given or run out of the control that holds them, entries of lists that run
+// past its edge, and controls that overlap.
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QStringList>
 #include <QStyle>
@@ -98,6 +100,13 @@ inline QStringList clippedTexts(QWidget* window)
             const QRect field = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c);
             const bool whole = c->fontMetrics().horizontalAdvance(c->currentText()) <= field.width();
             check(c, c->currentText(), whole ? field : QRect());
+        } else if (auto* list = qobject_cast<QListWidget*>(w)) {
+            // An entry runs past the list's edge (the list would scroll sideways).
+            for (int i = 0; i < list->count(); ++i) {
+                const QRect r = list->visualItemRect(list->item(i));
+                const bool whole = r.left() >= 0 && r.right() < list->viewport()->width();
+                check(list, list->item(i)->text(), whole ? list->rect() : QRect());
+            }
         } else if (auto* t = qobject_cast<QTabBar*>(w)) {
             for (int i = 0; i < t->count(); ++i) {
                 const QRect r = t->tabRect(i);

@@ -158,13 +158,26 @@ TEST_F(FailedStepsTest, AListAnotherProgramHoldsSaysSoAndKeepsTheRowsItShowed)
     for (const char* name : {"Ann", "Bo", "Cy"})
         db().Execute("INSERT INTO SUBGUEST (GUEST_ID, SUBGUEST_FNAME) VALUES (?, ?)", {party, name});
     const QString told = QString(editing::kListUnread) + "\n\ndatabase is locked";
+    db().Execute("INSERT INTO EVENT (EVENT_NAME) VALUES ('Reception')");
     frmMain& f = m();
+    clickBar("EVENTMODE");
+    ASSERT_EQ(f.GridEX1->rowCount(), 1);
+    // What the window shows while it says so: no rows of the view before.
+    struct Seeing : ui::ScriptedMessages {
+        std::function<void()> look;
+        int show(const ui::Message& m, QWidget* owner) override { return look(), ScriptedMessages::show(m, owner); }
+    };
+    QStringList seen;
+    auto seeing = std::make_unique<Seeing>();
+    seeing->look = [&] { seen << f.lblMode->text() + '|' + QString::number(f.GridEX1->rowCount()); };
+    messages.msgs = seeing.get();
+    ui::setMessageService(std::move(seeing));
     db().setBusyTimeout(1);
     {
         testsupport::OtherProgramsLock lock(db().path(), "BEGIN EXCLUSIVE");
         clickBar("GUESTMODE");
         EXPECT_EQ(messages.msgs->texts(), QStringList{told});
-        EXPECT_TRUE(f.lblMode->text().endsWith("(could not be read)")) << f.lblMode->text().toStdString();
+        EXPECT_EQ(seen, QStringList{"Guests (could not be read)|0"});
         // Told over the main window, never over a window not shown yet (the corner of the screen).
         EXPECT_EQ(ui::messageParent(std::make_unique<QWidget>().get()), m().widget());
     }
