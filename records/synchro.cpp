@@ -361,15 +361,6 @@ QString& computerName()
     return name;
 }
 
-// A record without an origin takes one: its key in the template's range,
-// else a random one (see docs/exchange.md).
-QString originRule(const QString& key)
-{
-    return QString("CASE WHEN %1 BETWEEN 1 AND %2 THEN %1 ELSE random() END")
-        .arg(key)
-        .arg(ado::Connection::kKeyRange - 1);
-}
-
 // The last epoch of this copy's line that the partner merged whole, by its
 // latest replica, and that replica's mark (none: 0).
 std::pair<qint64, qint64> mergedByPartner(sqlite3* db)
@@ -380,21 +371,6 @@ std::pair<qint64, qint64> mergedByPartner(sqlite3* db)
         out = {s.integer(1), s.integer(0)};
     return out;
 }
-
-// The tables of a replica beside its records.
-const QString kReplicaTables = QStringLiteral(
-    "CREATE TABLE %1 (REPLICA_MARK INTEGER, REPLICA_SEQ INTEGER, REPLICA_STAMP TEXT);"
-    "CREATE TABLE %2 (PLACE_COMPUTER TEXT, PLACE_FOLDER TEXT);"
-    "CREATE TABLE %3 (REPLICA_MARK INTEGER, REPLICA_SEQ INTEGER, REPLICA_COMPUTER TEXT, REPLICA_FOLDER TEXT, "
-    "REPLICA_WHOLE INTEGER);"
-    "CREATE TABLE %4 (BRANCH_MARK INTEGER, BRANCH_KIND INTEGER);"
-    "CREATE TABLE %5 (BASE_MARK INTEGER);"
-    "CREATE TABLE %8 (COPY_NUMBER INTEGER);"
-    "CREATE TABLE %6 (ORIGIN_TABLE TEXT, ORIGIN_RECORDID INTEGER, ORIGIN_MARK INTEGER, PRIMARY KEY (ORIGIN_TABLE, "
-    "ORIGIN_RECORDID)) WITHOUT ROWID;"
-    "CREATE TABLE %7 (VERSION_TABLE TEXT, VERSION_RECORDID INTEGER, VERSION_COLUMN TEXT, VERSION_STAMP TEXT, "
-    "VERSION_COPY INTEGER, VERSION_SEQ INTEGER, VERSION_DELETED INTEGER, PRIMARY KEY (VERSION_TABLE, "
-    "VERSION_RECORDID, VERSION_COLUMN)) WITHOUT ROWID");
 
 }  // namespace
 
@@ -480,25 +456,15 @@ int Prepare(ado::Connection& conn, const Progress& progress)
         exec(db, "INSERT INTO main.SYNCHRO_REPLICA (REPLICA_MARK, REPLICA_SEQ, REPLICA_STAMP) SELECT random(), "
                  "coalesce(max(REPLICA_SEQ), 0) + 1, ?1 FROM main.SYNCHRO_REPLICA",
              modSynchro::presentVersion());
-        for (const QString& create : kReplicaTables.arg(rep("Replicas"), rep("Place"), rep("PartnerReplicas"),
-                                                         rep("Branches"), rep("Base"), rep("Origins"),
-                                                         rep("Versions"), rep("Copies"))
-                                         .split(';'))
-            exec(db, create);
-        exec(db, QString("INSERT INTO %1 SELECT COPY_NUMBER FROM main.SYNCHRO_COPY ORDER BY 1").arg(rep("Copies")));
-        exec(db, QString("CREATE TABLE %1 AS SELECT * FROM main.SYNCHRO WHERE 0").arg(rep("Synchro")));
-        exec(db, QString("INSERT INTO %1 SELECT REPLICA_MARK, REPLICA_SEQ, REPLICA_STAMP FROM main.SYNCHRO_REPLICA "
-                         "ORDER BY REPLICA_SEQ")
-                     .arg(rep("Replicas")));
+        for (const ReplicaTable& t : replicaSchema())
+            exec(db, t.createSql(rep(t.name)));
+        for (const ReplicaTable& t : replicaSchema())
+            if (!t.order.isEmpty())
+                exec(db, t.copySql(rep(t.name)));
         {
             const Place here = thisPlace();
             exec(db, QString("INSERT INTO %1 VALUES (?1, ?2)").arg(rep("Place")), here.computer, here.folder);
         }
-        exec(db, QString("INSERT INTO %1 SELECT REPLICA_MARK, REPLICA_SEQ, REPLICA_COMPUTER, REPLICA_FOLDER, "
-                         "REPLICA_WHOLE FROM main.SYNCHRO_PARTNER_REPLICA ORDER BY rowid")
-                     .arg(rep("PartnerReplicas")));
-        exec(db, QString("INSERT INTO %1 SELECT BRANCH_MARK, BRANCH_KIND FROM main.SYNCHRO_BRANCH ORDER BY rowid")
-                     .arg(rep("Branches")));
         if (floor > 0)
             exec(db, QString("INSERT INTO %1 VALUES (?1)").arg(rep("Base")), base);
 
@@ -517,9 +483,9 @@ int Prepare(ado::Connection& conn, const Progress& progress)
                 }
                 const QString here = QString("EXISTS (SELECT 1 FROM %1 t WHERE t.%2 = p.id)")
                                          .arg(mainTable(table), quoted(conn.keyColumn(table)));
-                const QString gone = "EXISTS (SELECT 1 FROM main.SYNCHRO_FIELD d WHERE d.FIELD_TABLE = p.t AND "
-                                     "d.FIELD_RECORDID = p.id AND d.FIELD_COLUMN = '' AND d.FIELD_DELETED = 1)";
-                exec(db, QString("DELETE FROM temp.pack AS p WHERE p.t = ?1 AND NOT %1 AND NOT %2").arg(here, gone),
+                exec(db,
+                     QString("DELETE FROM temp.pack AS p WHERE p.t = ?1 AND NOT %1 AND NOT %2")
+                         .arg(here, exchange::deletedHereSql("p.t", "p.id")),
                      table);
                 if (Statement(db, QString("SELECT 1 FROM temp.pack WHERE t = '%1' LIMIT 1").arg(table)).step())
                     tables << table;
@@ -553,7 +519,7 @@ int Prepare(ado::Connection& conn, const Progress& progress)
             // The origins of the records carried and of those they name.
             exec(db, QString("INSERT OR IGNORE INTO main.SYNCHRO_ORIGIN SELECT p.t, p.id, %1 FROM temp.pack p WHERE "
                              "p.t = ?1")
-                         .arg(originRule("p.id")),
+                         .arg(exchange::originOfSql("p.id")),
                  table);
             exec(db, QString("INSERT OR IGNORE INTO %1 SELECT o.ORIGIN_TABLE, o.ORIGIN_RECORDID, o.ORIGIN_MARK FROM "
                              "temp.pack p CROSS JOIN main.SYNCHRO_ORIGIN o ON o.ORIGIN_TABLE = p.t AND o.ORIGIN_RECORDID = "
@@ -566,7 +532,7 @@ int Prepare(ado::Connection& conn, const Progress& progress)
                 const QString named = QString("SELECT DISTINCT r.%1 AS k FROM %2 r WHERE r.%1 IS NOT NULL AND r.%1 <> 0")
                                           .arg(quoted(r.column), rep(table));
                 exec(db, QString("INSERT OR IGNORE INTO main.SYNCHRO_ORIGIN SELECT ?1, k, %1 FROM (%2)")
-                             .arg(originRule("k"), named),
+                             .arg(exchange::originOfSql("k"), named),
                      QString(r.parent));
                 exec(db, QString("INSERT OR IGNORE INTO %1 SELECT o.ORIGIN_TABLE, o.ORIGIN_RECORDID, o.ORIGIN_MARK "
                                  "FROM (%2) n CROSS JOIN main.SYNCHRO_ORIGIN o ON o.ORIGIN_TABLE = ?1 AND "
@@ -703,14 +669,14 @@ void versionsOfEarlierFile(ado::Connection& conn)
     }
     // Deletions, this copy's own (action 3, they go out with the next
     // replica) and those it took (-3).
-    conn.Execute(QString("INSERT OR REPLACE INTO main.SYNCHRO_FIELD (FIELD_TABLE, FIELD_RECORDID, FIELD_COLUMN, "
-                         "FIELD_STAMP, FIELD_COPY, FIELD_SEQ, FIELD_FROMSEQ, FIELD_DELETED) SELECT t, id, '', "
-                         "coalesce(v, '%1'), CASE WHEN own THEN ?1 ELSE 0 END, CASE WHEN own THEN 1 END, CASE WHEN own "
-                         "THEN NULL ELSE 0 END, 1 FROM (SELECT SYNCHRO_TABLE AS t, SYNCHRO_RECORDID AS id, %2 AS v, "
-                         "max(SYNCHRO_ACTION = 3) AS own FROM main.SYNCHRO WHERE SYNCHRO_ACTION IN (3, -3) AND "
-                         "typeof(SYNCHRO_RECORDID) = 'integer' GROUP BY SYNCHRO_TABLE COLLATE BINARY, "
-                         "SYNCHRO_RECORDID)")
-                     .arg(kNoVersion, versionOfLogTime("max(SYNCHRO_DATETIME)")),
+    conn.Execute(exchange::deletionSql("t", "id", QString("coalesce(v, '%1')").arg(kNoVersion),
+                                       "CASE WHEN own THEN ?1 ELSE 0 END",
+                                       "CASE WHEN own THEN 1 END, CASE WHEN own THEN NULL ELSE 0 END") +
+                     QString(" FROM (SELECT SYNCHRO_TABLE AS t, SYNCHRO_RECORDID AS id, %1 AS v, max(SYNCHRO_ACTION "
+                             "= 3) AS own FROM main.SYNCHRO WHERE SYNCHRO_ACTION IN (3, -3) AND "
+                             "typeof(SYNCHRO_RECORDID) = 'integer' GROUP BY SYNCHRO_TABLE COLLATE BINARY, "
+                             "SYNCHRO_RECORDID)")
+                         .arg(versionOfLogTime("max(SYNCHRO_DATETIME)")),
                  {ours});
     // A deletion logged of a record that is there again is none.
     for (const QString& table : travellingTables())
@@ -763,8 +729,8 @@ void originsOfEarlierFile(ado::Connection& conn, const std::function<void(int pe
         if (!conn.tableExists(table))
             continue;
         conn.Execute(QString("UPDATE main.SYNCHRO_ORIGIN SET ORIGIN_MARK = ORIGIN_RECORDID WHERE ORIGIN_TABLE = ?1 AND "
-                             "ORIGIN_RECORDID BETWEEN 1 AND %1 AND ORIGIN_MARK <> ORIGIN_RECORDID")
-                         .arg(ado::Connection::kKeyRange - 1),
+                             "%1 AND ORIGIN_MARK <> ORIGIN_RECORDID")
+                         .arg(exchange::isOwnOriginSql("ORIGIN_RECORDID")),
                      {table});
         conn.Execute(QString("INSERT OR IGNORE INTO main.SYNCHRO_ORIGIN (ORIGIN_TABLE, ORIGIN_RECORDID, ORIGIN_MARK) "
                              "SELECT ?1, %1, %1 FROM %2")

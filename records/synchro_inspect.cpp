@@ -244,14 +244,12 @@ void readRows(sqlite3* db, const Plan& p)
 // row names has an origin, and no record is both there and deleted.
 void checkAgreement(sqlite3* db, const Plan& p)
 {
-    const qint64 range = ado::Connection::kKeyRange;
     {
         Statement s(db, QString("SELECT ORIGIN_TABLE, ORIGIN_RECORDID FROM %1 WHERE NOT (typeof(ORIGIN_TABLE) = 'text' "
                                 "AND typeof(ORIGIN_RECORDID) = 'integer' AND typeof(ORIGIN_MARK) = 'integer' AND "
-                                "(ORIGIN_RECORDID BETWEEN 1 AND %2 OR ORIGIN_MARK BETWEEN 1 AND %2) <= (ORIGIN_MARK = "
-                                "ORIGIN_RECORDID)) LIMIT 1")
-                            .arg(p.origins)
-                            .arg(range - 1));
+                                "(%2 OR %3) <= (ORIGIN_MARK = ORIGIN_RECORDID)) LIMIT 1")
+                            .arg(p.origins, exchange::isOwnOriginSql("ORIGIN_RECORDID"),
+                                 exchange::isOwnOriginSql("ORIGIN_MARK")));
         if (s.step())
             disagrees(QString("the origin it gives record %1 of table %2 is not one a record can have")
                           .arg(s.text(1), s.text(0)));
@@ -338,33 +336,29 @@ void checkAgreement(sqlite3* db, const Plan& p)
 // record, as Prepare writes them), checked.
 void readVersions(sqlite3* db, const QSet<QString>& replicaTables, Plan& p)
 {
-    const QStringList originNames = {"ORIGIN_TABLE", "ORIGIN_RECORDID", "ORIGIN_MARK"};
-    const QStringList versionNames = {"VERSION_TABLE", "VERSION_RECORDID", "VERSION_COLUMN", "VERSION_STAMP",
-                                      "VERSION_COPY", "VERSION_SEQ", "VERSION_DELETED"};
-    if (!hasColumns(db, replicaTables, "Origins", originNames) ||
-        !hasColumns(db, replicaTables, "Versions", versionNames))
+    const ReplicaTable& origins = replicaTable("Origins");
+    const ReplicaTable& versions = replicaTable("Versions");
+    if (!hasColumns(db, replicaTables, origins.name, origins.names()) ||
+        !hasColumns(db, replicaTables, versions.name, versions.names()))
         throw Failure("The replica cannot be merged: its tables Origins and Versions are not as Nuptaro writes them.  "
                       "Nothing was changed.");
     // Looked up record by record: where a changed file lost its keys, they
     // are made again (a record given twice is then refused).
-    p.origins = rep("Origins");
-    if (primaryKeyOf(db, "Origins") != "ORIGIN_TABLE,ORIGIN_RECORDID") {
+    p.origins = rep(origins.name);
+    if (primaryKeyOf(db, origins.name) != origins.key.join(',')) {
         exec(db, "DROP TABLE IF EXISTS temp.merge_origins");
-        exec(db, "CREATE TEMP TABLE merge_origins (ORIGIN_TABLE TEXT, ORIGIN_RECORDID INTEGER, ORIGIN_MARK INTEGER, "
-                 "PRIMARY KEY (ORIGIN_TABLE, ORIGIN_RECORDID)) WITHOUT ROWID");
-        const int n = exec(db, QString("INSERT OR IGNORE INTO temp.merge_origins SELECT * FROM %1").arg(rep("Origins")));
-        if (n != countOf(db, QString("SELECT count(*) FROM %1").arg(rep("Origins"))))
+        exec(db, origins.createSql("temp.merge_origins"));
+        const int n = exec(db, QString("INSERT OR IGNORE INTO temp.merge_origins SELECT * FROM %1").arg(p.origins));
+        if (n != countOf(db, QString("SELECT count(*) FROM %1").arg(p.origins)))
             disagrees("it gives one record two origins");
         p.origins = "temp.merge_origins";
     }
-    p.versions = rep("Versions");
-    if (primaryKeyOf(db, "Versions") != "VERSION_TABLE,VERSION_RECORDID,VERSION_COLUMN") {
+    p.versions = rep(versions.name);
+    if (primaryKeyOf(db, versions.name) != versions.key.join(',')) {
         exec(db, "DROP TABLE IF EXISTS temp.merge_versions");
-        exec(db, "CREATE TEMP TABLE merge_versions (VERSION_TABLE TEXT, VERSION_RECORDID INTEGER, VERSION_COLUMN TEXT, "
-                 "VERSION_STAMP TEXT, VERSION_COPY INTEGER, VERSION_SEQ INTEGER, VERSION_DELETED INTEGER, PRIMARY KEY "
-                 "(VERSION_TABLE, VERSION_RECORDID, VERSION_COLUMN)) WITHOUT ROWID");
-        const int n = exec(db, QString("INSERT OR IGNORE INTO temp.merge_versions SELECT * FROM %1").arg(rep("Versions")));
-        if (n != countOf(db, QString("SELECT count(*) FROM %1").arg(rep("Versions"))))
+        exec(db, versions.createSql("temp.merge_versions"));
+        const int n = exec(db, QString("INSERT OR IGNORE INTO temp.merge_versions SELECT * FROM %1").arg(p.versions));
+        if (n != countOf(db, QString("SELECT count(*) FROM %1").arg(p.versions)))
             disagrees("it gives one column of a record two versions");
         p.versions = "temp.merge_versions";
     }
@@ -445,25 +439,19 @@ void readEarlierReplica(sqlite3* db, const QSet<QString>& replicaTables, const Q
                           "'text'")
                       .arg(rep("Synchro")));
     exec(db, "DROP TABLE IF EXISTS temp.merge_versions");
-    exec(db, "CREATE TEMP TABLE merge_versions (VERSION_TABLE TEXT, VERSION_RECORDID INTEGER, VERSION_COLUMN TEXT, "
-             "VERSION_STAMP TEXT, VERSION_COPY INTEGER, VERSION_SEQ INTEGER, VERSION_DELETED INTEGER, PRIMARY KEY "
-             "(VERSION_TABLE, VERSION_RECORDID, VERSION_COLUMN)) WITHOUT ROWID");
+    exec(db, replicaTable("Versions").createSql("temp.merge_versions"));
     exec(db, QString("INSERT OR IGNORE INTO temp.merge_versions SELECT VERSION_TABLE, VERSION_RECORDID, '', "
                      "VERSION_STAMP, VERSION_COPY, 0, VERSION_DELETED FROM %1")
                  .arg(rep("Versions")));
     p.versions = "temp.merge_versions";
     exec(db, "DROP TABLE IF EXISTS temp.merge_origins");
-    exec(db, "CREATE TEMP TABLE merge_origins (ORIGIN_TABLE TEXT, ORIGIN_RECORDID INTEGER, ORIGIN_MARK INTEGER, "
-             "PRIMARY KEY (ORIGIN_TABLE, ORIGIN_RECORDID)) WITHOUT ROWID");
+    exec(db, replicaTable("Origins").createSql("temp.merge_origins"));
     p.origins = "temp.merge_origins";
-    const qint64 range = ado::Connection::kKeyRange;
     if (hasColumns(db, replicaTables, "Origins", {"ORIGIN_TABLE", "ORIGIN_RECORDID", "ORIGIN_MARK"}))
-        exec(db, QString("INSERT OR IGNORE INTO temp.merge_origins SELECT ORIGIN_TABLE, ORIGIN_RECORDID, CASE WHEN "
-                         "ORIGIN_RECORDID BETWEEN 1 AND %2 THEN ORIGIN_RECORDID ELSE ORIGIN_MARK END FROM %1 WHERE "
-                         "typeof(ORIGIN_TABLE) = 'text' AND typeof(ORIGIN_RECORDID) = 'integer' AND typeof(ORIGIN_MARK) "
-                         "= 'integer'")
-                     .arg(rep("Origins"))
-                     .arg(range - 1));
+        exec(db, QString("INSERT OR IGNORE INTO temp.merge_origins SELECT ORIGIN_TABLE, ORIGIN_RECORDID, %2 FROM %1 "
+                         "WHERE typeof(ORIGIN_TABLE) = 'text' AND typeof(ORIGIN_RECORDID) = 'integer' AND "
+                         "typeof(ORIGIN_MARK) = 'integer'")
+                     .arg(rep("Origins"), exchange::originOfSql("ORIGIN_RECORDID", "ORIGIN_MARK")));
     exec(db, "INSERT OR IGNORE INTO temp.merge_origins SELECT VERSION_TABLE, VERSION_RECORDID, VERSION_RECORDID FROM "
              "temp.merge_versions WHERE typeof(VERSION_RECORDID) = 'integer'");
     for (const QString& t : p.tables)
@@ -525,14 +513,15 @@ Plan inspect(ado::Connection& conn, const QString& replicaPath)
     } catch (const ado::Error& e) {
         throw unreadableReplica(replicaPath, e);
     }
-    if ((mark != kReplicaMark && mark != kEarlierReplicaMark) || !replicaTables.contains("Synchro"))
+    const ReplicaTable& log = replicaTable("Synchro");
+    if ((mark != kReplicaMark && mark != kEarlierReplicaMark) || !replicaTables.contains(log.name))
         throw Failure(notReplica);
     if (p.sender < 1)
         throw Failure(QString("The replica carries the copy number %1, which no copy of the database can have.  "
                               "Nothing was changed.")
                           .arg(p.sender));
     try {
-        if (!sameColumns(columnsOf(db, kRep, "Synchro"), columnsOf(db, "main", "SYNCHRO")))
+        if (!sameColumns(columnsOf(db, kRep, log.name), columnsOf(db, "main", log.from)))
             throw Failure(QString("The change log of the replica %1 does not match the change log of this database.  "
                                   "Nothing was changed.")
                               .arg(native(replicaPath)));
@@ -544,16 +533,16 @@ Plan inspect(ado::Connection& conn, const QString& replicaPath)
             p.received = countOf(db, QString("SELECT count(*) FROM %1 WHERE VERSION_COLUMN = ''").arg(p.versions));
             return p;
         }
-        const QStringList lineNames = {"REPLICA_MARK", "REPLICA_SEQ"};
-        if (!hasColumns(db, replicaTables, "Replicas", lineNames + QStringList{"REPLICA_STAMP"}) ||
-            !(hasColumns(db, replicaTables, "PartnerReplicas", lineNames + QStringList{"REPLICA_COMPUTER", "REPLICA_FOLDER"}) ||
-              hasColumns(db, replicaTables, "PartnerReplicas",
-                         lineNames + QStringList{"REPLICA_COMPUTER", "REPLICA_FOLDER", "REPLICA_WHOLE"})) ||
-            !hasColumns(db, replicaTables, "Place", {"PLACE_COMPUTER", "PLACE_FOLDER"}) ||
-            !hasColumns(db, replicaTables, "Branches", {"BRANCH_MARK", "BRANCH_KIND"}) ||
-            !hasColumns(db, replicaTables, "Base", {"BASE_MARK"}) ||
-            !hasColumns(db, replicaTables, "Copies", {"COPY_NUMBER"}))
-            throw Failure(notReplica);
+        for (const QString t : {"Replicas", "PartnerReplicas", "Place", "Branches", "Base", "Copies"}) {
+            QStringList names = replicaTable(t).names();
+            if (hasColumns(db, replicaTables, t, names))
+                continue;
+            // The build before did not say how far the sender held this
+            // copy's line whole.
+            names.removeAll("REPLICA_WHOLE");
+            if (t != "PartnerReplicas" || !hasColumns(db, replicaTables, t, names))
+                throw Failure(notReplica);
+        }
         readVersions(db, replicaTables, p);
         checkVersionValues(db, p);
         carriedTables(db, replicaTables, p,

@@ -4,8 +4,10 @@
 // progress, and what an inspected replica holds. Private to
 // records/synchro*.cpp; records/synchro.h is the exchange's interface.
 
+#include "records/exchange_rules.h"
 #include "records/modSynchro.h"
 #include "records/synchro.h"
+#include "records/synchro_tables.h"
 
 #include <QDir>
 #include <QFile>
@@ -257,10 +259,4 @@ QString undoneSummary(const Merged& m);
 bool owesPartner(ado::Connection& conn);
 // The numbers of this copy: its present one and those it had before.
 QSet<qint64> ourNumbers(ado::Connection& conn);
-// Whether a version (stamp, copy) is newer than another.
-inline bool newer(const QString& stamp, qint64 copy, const QString& than, qint64 thanCopy)
-{
-    return stamp != than ? stamp > than : copy > thanCopy;
-}
-
 }  // namespace synchro::detail

@@ -27,27 +27,26 @@ struct CommitReported {
 // How far ahead the other computer's clock is told of.
 constexpr qint64 kClockWarning = 3600;
 
-// A version as the merge compares them.
-struct Version {
-    QString stamp;
-    qint64 copy = 0;
+// A version as the merge holds it: one that is there at all, with its
+// maker's epoch.
+struct Held : exchange::Version {
     qint64 seq = 0;      // the maker's epoch
     bool own = false;    // made by this copy (it carries this copy's epoch)
     bool present = false;
 };
 
-bool isNewer(const Version& a, const Version& b)
+bool isNewer(const Held& a, const Held& b)
 {
     if (!a.present)
         return false;
     if (!b.present)
         return true;
-    return newer(a.stamp, a.copy, b.stamp, b.copy);
+    return exchange::newer(a, b);
 }
 
-bool sameVersion(const Version& a, const Version& b)
+bool sameVersion(const Held& a, const Held& b)
 {
-    return a.present == b.present && (!a.present || (a.stamp == b.stamp && a.copy == b.copy));
+    return a.present == b.present && (!a.present || exchange::same(a, b));
 }
 
 // The columns FIELD_SEQ and FIELD_FROMSEQ of a version taken, as SQL, from
@@ -76,18 +75,15 @@ public:
     Tombstones(sqlite3* db, const Plan& p)
         : db_(db),
           origin_(db, QString("INSERT OR IGNORE INTO main.SYNCHRO_ORIGIN (ORIGIN_TABLE, ORIGIN_RECORDID, ORIGIN_MARK) "
-                              "VALUES (?1, ?2, coalesce(?3, CASE WHEN ?2 BETWEEN 1 AND %1 THEN ?2 ELSE random() END))")
-                          .arg(ado::Connection::kKeyRange - 1)),
+                              "VALUES (?1, ?2, coalesce(?3, %1))")
+                          .arg(exchange::originOfSql("?2"))),
           columns_(db, "DELETE FROM main.SYNCHRO_FIELD WHERE FIELD_TABLE = ?1 AND FIELD_RECORDID = ?2 AND FIELD_COLUMN "
                        "<> ''"),
-          whole_(db, QString("INSERT OR REPLACE INTO main.SYNCHRO_FIELD (FIELD_TABLE, FIELD_RECORDID, FIELD_COLUMN, "
-                             "FIELD_STAMP, FIELD_COPY, FIELD_SEQ, FIELD_FROMSEQ, FIELD_DELETED) VALUES (?1, ?2, '', ?3, "
-                             "?4, %1, 1)")
-                         .arg(takenSeqs(p, "?4", "?5")))
+          whole_(db, exchange::deletionSql("?1", "?2", "?3", "?4", takenSeqs(p, "?4", "?5")))
     {
     }
     // `origin` 0: the record's own, or one drawn for it.
-    void add(const QString& table, qint64 key, const Version& v, qint64 origin = 0)
+    void add(const QString& table, qint64 key, const Held& v, qint64 origin = 0)
     {
         origin_.bind(1, table);
         origin_.bind(2, key);
@@ -105,7 +101,7 @@ public:
         whole_.run();
     }
     // A record this copy never held, under a key of its own below the keys of rows.
-    void remember(const QString& table, qint64 origin, const Version& v)
+    void remember(const QString& table, qint64 origin, const Held& v)
     {
         add(table, nextRememberedKey(db_, table), v, origin);
     }
@@ -124,11 +120,10 @@ bool rowExists(sqlite3* db, const QString& table, const QString& key, qint64 id)
 
 bool deletedHere(sqlite3* db, const QString& table, qint64 id)
 {
-    Statement s(db, "SELECT 1 FROM main.SYNCHRO_FIELD WHERE FIELD_TABLE = ?1 AND FIELD_RECORDID = ?2 AND FIELD_COLUMN = "
-                    "'' AND FIELD_DELETED = 1");
+    Statement s(db, "SELECT " + exchange::deletedHereSql("?1", "?2"));
     s.bind(1, table);
     s.bind(2, id);
-    return s.step();
+    return s.step() && s.integer(0) != 0;
 }
 
 
@@ -151,8 +146,8 @@ void mapOrigins(ado::Connection& conn, const Plan& p)
     const QSet<QString> existing = tablesOf(db, "main");
     QStringList named;
     {
-        Statement s(db, QString("SELECT DISTINCT t FROM temp.merge_map WHERE lid IS NULL AND origin BETWEEN 1 AND %1")
-                            .arg(ado::Connection::kKeyRange - 1));
+        Statement s(db, QString("SELECT DISTINCT t FROM temp.merge_map WHERE lid IS NULL AND %1")
+                            .arg(exchange::isOwnOriginSql("origin")));
         while (s.step())
             named << s.text(0);
     }
@@ -160,11 +155,10 @@ void mapOrigins(ado::Connection& conn, const Plan& p)
         if (!travellingTables().contains(t) || !existing.contains(t))
             continue;
         const QString key = quoted(conn.keyColumn(t));
-        const QString unmarked = QString("t = ?1 AND lid IS NULL AND origin = sid AND sid BETWEEN 1 AND %1 AND EXISTS "
+        const QString unmarked = QString("t = ?1 AND lid IS NULL AND origin = sid AND %1 AND EXISTS "
                                          "(SELECT 1 FROM %2 x WHERE x.%3 = sid) AND NOT EXISTS (SELECT 1 FROM "
                                          "main.SYNCHRO_ORIGIN m WHERE m.ORIGIN_TABLE = ?1 AND m.ORIGIN_RECORDID = sid)")
-                                     .arg(ado::Connection::kKeyRange - 1)
-                                     .arg(mainTable(t), key);
+                                     .arg(exchange::isOwnOriginSql("sid"), mainTable(t), key);
         exec(db, QString("INSERT OR IGNORE INTO main.SYNCHRO_ORIGIN SELECT t, sid, sid FROM temp.merge_map WHERE %1")
                      .arg(unmarked),
              t);
@@ -186,7 +180,7 @@ void takeDeletions(ado::Connection& conn, const Plan& p, Merged& m, QStringList&
         qint64 origin;
         bool known;
         qint64 lid;
-        Version v;
+        Held v;
     };
     std::vector<Gone> gone;
     {
@@ -197,7 +191,7 @@ void takeDeletions(ado::Connection& conn, const Plan& p, Merged& m, QStringList&
                             .arg(p.versions));
         while (s.step())
             gone.push_back({s.text(0), s.integer(1), s.integer(2) != 0, s.integer(3),
-                            {s.text(4), s.integer(5), s.integer(6), false, true}});
+                            {{s.text(4), s.integer(5)}, s.integer(6), false, true}});
     }
     // The people whose invitation goes: their seats at that event are looked at.
     exec(db, "DROP TABLE IF EXISTS temp.merge_uninvited");
@@ -276,15 +270,12 @@ QSet<QString> addNewRecords(ado::Connection& conn, const Plan& p, Merged& m, Rep
         if (anyHere.step())
             held << table;
         anyHere.reset();
-        exec(db, QString("INSERT INTO temp.merge_new SELECT mp.sid, mp.lid, r.rid, CASE WHEN mp.lid IS NOT NULL AND EXISTS "
-                         "(SELECT 1 FROM main.SYNCHRO_FIELD d WHERE d.FIELD_TABLE = ?1 AND d.FIELD_RECORDID = mp.lid AND "
-                         "d.FIELD_COLUMN = '' AND d.FIELD_DELETED = 1) THEN %1 ELSE %2 END, mp.origin, w.VERSION_STAMP, "
-                         "w.VERSION_COPY, w.VERSION_SEQ%3 %4 JOIN %5 x ON x.rowid = r.rid %6 WHERE r.t = ?1 AND "
-                         "(mp.lid IS NULL OR NOT %7)")
-                     .arg(DeletedHere)
-                     .arg(Add)
-                     .arg(refValues.isEmpty() ? QString() : ", " + refValues.join(", "))
-                     .arg(carried, rep(table), refJoins.join(' '), here),
+        exec(db, QString("INSERT INTO temp.merge_new SELECT mp.sid, mp.lid, r.rid, CASE WHEN mp.lid IS NOT NULL AND "
+                         "%1 THEN %2 ELSE %3 END, mp.origin, w.VERSION_STAMP, w.VERSION_COPY, w.VERSION_SEQ%4 %5 JOIN "
+                         "%6 x ON x.rowid = r.rid %7 WHERE r.t = ?1 AND (mp.lid IS NULL OR NOT %8)")
+                     .arg(exchange::deletedHereSql("?1", "mp.lid"), QString::number(DeletedHere), QString::number(Add),
+                          refValues.isEmpty() ? QString() : ", " + refValues.join(", "), carried, rep(table),
+                          refJoins.join(' '), here),
              table);
         m.deletedHere += exec(db, QString("DELETE FROM temp.merge_new WHERE state = %1").arg(DeletedHere));
         // The records they name: one deleted here takes them along, one
@@ -294,25 +285,21 @@ QSet<QString> addNewRecords(ado::Connection& conn, const Plan& p, Merged& m, Rep
             const QString parentKey = quoted(conn.keyColumn(QLatin1String(r.parent)));
             const QString none = r.optional ? QString("k%1 IS NULL OR k%1 = 0").arg(j + 1) : QString("0");
             // (A parent this merge added is here.)
-            exec(db, QString("UPDATE temp.merge_new SET state = CASE WHEN %1 THEN state WHEN p%2 IS NULL THEN %3 WHEN "
-                             "EXISTS (SELECT 1 FROM %4 y WHERE y.%5 = p%2) THEN state WHEN EXISTS (SELECT 1 FROM "
-                             "main.SYNCHRO_FIELD d WHERE d.FIELD_TABLE = ?1 AND d.FIELD_RECORDID = p%2 AND d.FIELD_COLUMN "
-                             "= '' AND d.FIELD_DELETED = 1) THEN %6 ELSE %3 END WHERE state = %7 AND NOT "
-                             "coalesce(a%2, 0)")
-                         .arg(none)
-                         .arg(j + 1)
-                         .arg(Unplaced)
-                         .arg(mainTable(QLatin1String(r.parent)), parentKey)
-                         .arg(WithParent)
-                         .arg(Add),
+            const QString parent = QString("p%1").arg(j + 1);
+            exec(db, QString("UPDATE temp.merge_new SET state = CASE WHEN %1 THEN state WHEN %2 IS NULL THEN %3 WHEN "
+                             "EXISTS (SELECT 1 FROM %4 y WHERE y.%5 = %2) THEN state WHEN %6 THEN %7 ELSE %3 END WHERE "
+                             "state = %8 AND NOT coalesce(a%9, 0)")
+                         .arg(none, parent, QString::number(Unplaced), mainTable(QLatin1String(r.parent)), parentKey,
+                              exchange::deletedHereSql("?1", parent), QString::number(WithParent),
+                              QString::number(Add), QString::number(j + 1)),
                  QString(r.parent));
         }
         m.unplaced += exec(db, QString("DELETE FROM temp.merge_new WHERE state = %1").arg(Unplaced));
         {
-            std::vector<std::pair<qint64, Version>> withParent;
+            std::vector<std::pair<qint64, Held>> withParent;
             Statement s(db, QString("SELECT origin, stamp, copy, seq FROM temp.merge_new WHERE state = %1").arg(WithParent));
             while (s.step())
-                withParent.push_back({s.integer(0), {s.text(1), s.integer(2), s.integer(3), false, true}});
+                withParent.push_back({s.integer(0), {{s.text(1), s.integer(2)}, s.integer(3), false, true}});
             for (const auto& [origin, v] : withParent)
                 tombs.remember(table, origin, v);
             m.goneWithParent += int(withParent.size());
@@ -322,10 +309,11 @@ QSet<QString> addNewRecords(ado::Connection& conn, const Plan& p, Merged& m, Rep
         {
             Statement same(db, QString("SELECT n.sid FROM temp.merge_new n CROSS JOIN main.SYNCHRO_FIELD f ON f.FIELD_TABLE = "
                                        "?1 AND f.FIELD_RECORDID = n.sid AND f.FIELD_COLUMN = '' WHERE n.state = %1 AND "
-                                       "n.lid IS NULL AND f.FIELD_STAMP = n.stamp AND f.FIELD_COPY = n.copy AND "
-                                       "n.copy NOT IN (SELECT value FROM json_each(?2)) AND n.stamp <> '%2' LIMIT 1")
-                                   .arg(Add)
-                                   .arg(kNoVersion));
+                                       "n.lid IS NULL AND %2 AND n.copy NOT IN (SELECT value FROM json_each(?2)) AND "
+                                       "n.stamp <> '%3' LIMIT 1")
+                                   .arg(QString::number(Add),
+                                        exchange::sameSql("f.FIELD_STAMP", "f.FIELD_COPY", "n.stamp", "n.copy"),
+                                        kNoVersion));
             same.bind(1, table);
             // (Two copies of one file make records under one number apart.)
             same.bind(2, ado::jsonKeys(QList<qint64>(p.senderNumbers.begin(), p.senderNumbers.end())));
@@ -412,7 +400,7 @@ public:
           take_(db_, "INSERT OR REPLACE INTO main.SYNCHRO_FIELD (FIELD_TABLE, FIELD_RECORDID, FIELD_COLUMN, FIELD_STAMP, "
                      "FIELD_COPY, FIELD_SEQ, FIELD_FROMSEQ, FIELD_DELETED) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 0)"),
           older_(db_, "DELETE FROM main.SYNCHRO_FIELD WHERE FIELD_TABLE = ?1 AND FIELD_RECORDID = ?2 AND FIELD_COLUMN <> '' "
-                      "AND (FIELD_STAMP < ?3 OR (FIELD_STAMP = ?3 AND FIELD_COPY < ?4))"),
+                      "AND " + exchange::newerSql("?3", "?4", "FIELD_STAMP", "FIELD_COPY")),
           parent_(db_, "SELECT lid FROM temp.merge_map WHERE t = ?1 AND sid = ?2")
     {
         for (const records::KeyReference& r : records::keyReferences())
@@ -437,13 +425,13 @@ public:
     // beside them.
     bool merge(qint64 sid, qint64 lid, Merged& m)
     {
-        std::map<QString, Version> theirs;
+        std::map<QString, Held> theirs;
         while (receivedAt_ && received_.integer(0) < sid)
             receivedAt_ = received_.step();
         for (; receivedAt_ && received_.integer(0) == sid; receivedAt_ = received_.step())
-            theirs[received_.text(1)] = {received_.text(2), received_.integer(3), received_.integer(4), false, true};
-        std::map<QString, Version> ours = ourVersions(lid);
-        const Version theirWhole = theirs[QString()], ourWhole = ours[QString()];
+            theirs[received_.text(1)] = {{received_.text(2), received_.integer(3)}, received_.integer(4), false, true};
+        std::map<QString, Held> ours = ourVersions(lid);
+        const Held theirWhole = theirs[QString()], ourWhole = ours[QString()];
         while (theirRowAt_ && theirRows_.integer(0) < sid)
             theirRowAt_ = theirRows_.step();
         if (!theirRowAt_ || theirRows_.integer(0) != sid)
@@ -452,13 +440,13 @@ public:
         bool ourRowRead = false;
         QVector<int> taken;
         QVector<QVariant> values;
-        QVector<Version> with;
+        QVector<Held> with;
         bool partial = false;  // a newer column left as it is: its record is not here
         bool replaced = false;  // a value typed here gave way to the sender's later one
         for (int c = 1; c < cols_.size(); ++c) {
             const QString& name = cols_[c].name;
-            const Version mine = effective(ours, name, ourWhole);
-            const Version recv = effective(theirs, name, theirWhole);
+            const Held mine = effective(ours, name, ourWhole);
+            const Held recv = effective(theirs, name, theirWhole);
             // Both users changed it since they last had each other's change:
             // a version of the record whole (an addition, or a file of an
             // earlier build) does not say that its user changed this value.
@@ -508,8 +496,7 @@ public:
         // this copy did not change since.
         const bool wholeTaken = !partial && isNewer(theirWhole, ourWhole);
         const bool olderHere = std::any_of(ours.begin(), ours.end(), [&](const auto& o) {
-            return !o.first.isEmpty() &&
-                   (o.second.stamp < theirWhole.stamp || (o.second.stamp == theirWhole.stamp && o.second.copy < theirWhole.copy));
+            return !o.first.isEmpty() && exchange::newer(theirWhole, o.second);
         });
         if (wholeTaken && olderHere) {
             older_.bind(1, table_);
@@ -544,17 +531,18 @@ public:
     }
 
 private:
-    std::map<QString, Version> ourVersions(qint64 id)
+    std::map<QString, Held> ourVersions(qint64 id)
     {
-        std::map<QString, Version> out;
+        std::map<QString, Held> out;
         local_.bind(1, table_);
         local_.bind(2, id);
         while (local_.step())
-            out[local_.text(0)] = {local_.text(1), local_.integer(2), local_.integer(3), local_.integer(4) != 0, true};
+            out[local_.text(0)] = {
+                {local_.text(1), local_.integer(2)}, local_.integer(3), local_.integer(4) != 0, true};
         local_.reset();
         return out;
     }
-    static Version effective(const std::map<QString, Version>& all, const QString& column, const Version& whole)
+    static Held effective(const std::map<QString, Held>& all, const QString& column, const Held& whole)
     {
         const auto found = all.find(column);
         return found != all.end() && isNewer(found->second, whole) ? found->second : whole;
@@ -584,7 +572,7 @@ private:
         } else
             s.bind(i, v.toString());
     }
-    void remember(qint64 lid, const QString& column, const Version& v)
+    void remember(qint64 lid, const QString& column, const Held& v)
     {
         take_.bind(1, table_);
         take_.bind(2, lid);
@@ -630,19 +618,20 @@ void takeColumns(ado::Connection& conn, const Plan& p, const QSet<QString>& held
         // Only records with a version newer than this copy's of it, or that
         // this copy changed since the sender last had them, are read one by
         // one; the others cost one look each.
-        const QString newer = "(v.VERSION_STAMP > l.FIELD_STAMP OR (v.VERSION_STAMP = l.FIELD_STAMP AND v.VERSION_COPY > "
-                              "l.FIELD_COPY))";
         Statement s(db, QString("SELECT mp.sid, mp.lid FROM temp.merge_rows rr JOIN temp.merge_map mp ON mp.t = ?1 "
                                 "AND mp.sid = rr.sid AND NOT mp.added CROSS JOIN %1 x ON x.%2 = mp.lid WHERE rr.t = ?1 AND "
                                 "(EXISTS (SELECT 1 FROM %3 v LEFT JOIN main.SYNCHRO_FIELD w ON w.FIELD_TABLE = ?1 AND "
                                 "w.FIELD_RECORDID = mp.lid AND w.FIELD_COLUMN = '' LEFT JOIN main.SYNCHRO_FIELD l ON "
                                 "l.FIELD_TABLE = ?1 AND l.FIELD_RECORDID = mp.lid AND l.FIELD_COLUMN = v.VERSION_COLUMN WHERE "
                                 "v.VERSION_TABLE = ?1 AND v.VERSION_RECORDID = rr.sid AND v.VERSION_DELETED = 0 AND "
-                                "(l.FIELD_STAMP IS NULL OR %4) AND (w.FIELD_STAMP IS NULL OR v.VERSION_STAMP > w.FIELD_STAMP "
-                                "OR (v.VERSION_STAMP = w.FIELD_STAMP AND v.VERSION_COPY > w.FIELD_COPY) OR v.VERSION_COLUMN = "
+                                "(l.FIELD_STAMP IS NULL OR %4) AND (w.FIELD_STAMP IS NULL OR %5 OR v.VERSION_COLUMN = "
                                 "'')) OR EXISTS (SELECT 1 FROM main.SYNCHRO_FIELD o WHERE o.FIELD_TABLE = ?1 AND "
                                 "o.FIELD_RECORDID = mp.lid AND o.FIELD_SEQ > ?2))")
-                            .arg(mainTable(table), key, p.versions, newer));
+                            .arg(mainTable(table), key, p.versions,
+                                 exchange::newerSql("v.VERSION_STAMP", "v.VERSION_COPY", "l.FIELD_STAMP",
+                                                    "l.FIELD_COPY"),
+                                 exchange::newerSql("v.VERSION_STAMP", "v.VERSION_COPY", "w.FIELD_STAMP",
+                                                    "w.FIELD_COPY")));
         s.bind(1, table);
         s.bind(2, p.acked);
         std::vector<std::array<qint64, 2>> records;

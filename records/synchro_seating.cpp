@@ -29,12 +29,14 @@ namespace {
 QString versionColumns(const QString& table, const QString& id)
 {
     return QString("(SELECT FIELD_STAMP FROM main.SYNCHRO_FIELD f WHERE f.FIELD_TABLE = '%1' AND f.FIELD_RECORDID = %2 "
-                   "ORDER BY FIELD_STAMP DESC, FIELD_COPY DESC LIMIT 1) AS stamp, (SELECT FIELD_COPY FROM "
-                   "main.SYNCHRO_FIELD f WHERE f.FIELD_TABLE = '%1' AND f.FIELD_RECORDID = %2 ORDER BY FIELD_STAMP DESC, "
-                   "FIELD_COPY DESC LIMIT 1) AS copy, (SELECT ORIGIN_MARK FROM main.SYNCHRO_ORIGIN o WHERE "
-                   "o.ORIGIN_TABLE = '%1' AND o.ORIGIN_RECORDID = %2) AS origin")
-        .arg(table, id);
+                   "ORDER BY %3 LIMIT 1) AS stamp, (SELECT FIELD_COPY FROM main.SYNCHRO_FIELD f WHERE f.FIELD_TABLE = "
+                   "'%1' AND f.FIELD_RECORDID = %2 ORDER BY %3 LIMIT 1) AS copy, (SELECT ORIGIN_MARK FROM "
+                   "main.SYNCHRO_ORIGIN o WHERE o.ORIGIN_TABLE = '%1' AND o.ORIGIN_RECORDID = %2) AS origin")
+        .arg(table, id, exchange::newestFirstSql("FIELD_STAMP", "FIELD_COPY"));
 }
+
+// Rows that clash, the newest first; of two of one version, the higher origin.
+QString newestFirst() { return exchange::newestFirstSql("stamp", "copy") + ", origin DESC"; }
 
 // Deletes the rows and logs them as deleted; returns how many.
 int undo(ado::Connection& conn, const QString& table, const QString& key, const QVector<qint64>& ids)
@@ -67,9 +69,8 @@ void keepSeatingRules(ado::Connection& conn, Merged& m)
                                 "(i.EVENT_ID, i.SUBGUEST_ID) IN (SELECT x.EVENT_ID, x.SUBGUEST_ID FROM main.INVITE x "
                                 "WHERE x.INVITE_ID IN (%2) AND (SELECT count(*) FROM main.INVITE y WHERE y.EVENT_ID = "
                                 "x.EVENT_ID AND y.SUBGUEST_ID = x.SUBGUEST_ID) > 1) ORDER BY "
-                                "(coalesce(i.INVITE_RSVP_TEXT, '') <> '' OR coalesce(i.EVENT_FOOD, '') <> '') DESC, stamp "
-                                "DESC, copy DESC, origin DESC")
-                            .arg(versionColumns("INVITE", "i.INVITE_ID"), received.arg("INVITE")));
+                                "(coalesce(i.INVITE_RSVP_TEXT, '') <> '' OR coalesce(i.EVENT_FOOD, '') <> '') DESC, %3")
+                            .arg(versionColumns("INVITE", "i.INVITE_ID"), received.arg("INVITE"), newestFirst()));
         QSet<std::pair<qint64, qint64>> kept;  // (event, person)
         QVector<qint64> second;
         while (s.step()) {
@@ -104,8 +105,8 @@ void keepSeatingRules(ado::Connection& conn, Merged& m)
                             "  HAVING count(*) > 1) "
                             "SELECT id, who, ev, tbl, coalesce(pos, -1), invited, %1 FROM seats "
                             "WHERE NOT invited OR (who, ev) IN twice OR (pos >= 0 AND (tbl, pos) IN shared) "
-                            "ORDER BY stamp DESC, copy DESC, origin DESC")
-                        .arg(versionColumns("SEATING", "id")));
+                            "ORDER BY %2")
+                        .arg(versionColumns("SEATING", "id"), newestFirst()));
     QSet<std::pair<qint64, qint64>> seatedAt, taken;  // (person, event), (table, position)
     QVector<qint64> clashing, uninvited;
     while (s.step()) {
