@@ -5,6 +5,7 @@
 
 #include "app/frmMain.h"
 #include "records/modQVDatabase.h"
+#include "records/modSynchro.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/boxrules.h"
 #include "platform/ui/fonts.h"
@@ -116,7 +117,7 @@ inline void replay(const QStringList& sql)
 // A working database of its own for each size of wedding, copied from the
 // fresh one when first asked for and opened on the shared connection in its
 // turn, so that runs of two sizes can take turns; true when it was just made
-// (and is for the caller to fill).
+// (and is for the caller to fill). Its writes are logged as the program's are.
 inline bool openWeddingOfSize(int people)
 {
     static const QString fresh = modQVDatabase::gConn.path();
@@ -130,6 +131,7 @@ inline bool openWeddingOfSize(int people)
         QFile::copy(fresh, file);
     }
     c.Open(file);
+    modSynchro::logWrites(c);
     return isNew;
 }
 

@@ -41,6 +41,7 @@ void seedPeople(int people)
     if (!openWeddingOfSize(people))
         return;
     ado::Connection& c = modQVDatabase::gConn;
+    const modSynchro::Unversioned seeding(c);
     ado::Transaction t(c);
     c.Execute("INSERT INTO EVENT (EVENT_ID, EVENT_NAME) VALUES (?, 'Reception')", {kEvent});
     c.Execute("INSERT INTO EVENT (EVENT_ID, EVENT_NAME) VALUES (2, 'Rehearsal Dinner')");

@@ -30,6 +30,7 @@ void seedGuests(int people)
     if (seededPeople == people)
         return;
     ado::Connection& c = modQVDatabase::gConn;
+    const modSynchro::Unversioned seeding(c);
     ado::Transaction t(c);
     c.Execute("DELETE FROM SUBGUEST");
     c.Execute("DELETE FROM GUEST");

@@ -39,6 +39,7 @@ void seedParties(int people)
         return;
     seededPeople = people;
     ado::Connection& c = modQVDatabase::gConn;
+    const modSynchro::Unversioned seeding(c);
     ado::Transaction t(c);
     for (const char* table : {"INVITE", "SUBGUEST", "GUEST", "EVENT"})
         c.Execute(QString("DELETE FROM %1").arg(table));

@@ -436,13 +436,8 @@ struct Exchanged {
                 c.Execute("UPDATE GUEST SET GUEST_PARTYNAME = GUEST_PARTYNAME || ' (changed)' WHERE GUEST_ID IN (SELECT "
                           "value FROM json_each(?))",
                           {ado::jsonKeys(parties)});
-                modSynchro::LogChanges("GUEST", parties, modSynchro::Changed, {"GUEST_PARTYNAME"});
-                if (changes == "all") {
-                    QList<qint64> people;
-                    c.forEachRow("SELECT SUBGUEST_ID FROM SUBGUEST", {}, [&](const ado::Row& row) { people << row.integer(0); });
+                if (changes == "all")
                     c.Execute("UPDATE SUBGUEST SET SUBGUEST_TITLE = 'Dr.'");
-                    modSynchro::LogChanges("SUBGUEST", people, modSynchro::Changed, {"SUBGUEST_TITLE"});
-                }
                 t.commit();
             }
             c.Close();

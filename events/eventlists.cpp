@@ -1,7 +1,6 @@
 #include "events/eventlists.h"
 
 #include "records/modQVDatabase.h"
-#include "records/modSynchro.h"
 
 #include <algorithm>
 
@@ -85,24 +84,19 @@ bool moveRow(const EventList& list, qint64 eventId, qint64 key, qint64 neighbour
         return !values[i].isNull() && !values[j].isNull() && values[i].toLongLong() < values[j].toLongLong();
     };
     const QString write = QString("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(table, order, keyColumn);
-    QList<qint64> changed;
     if ((lo == 0 || below(lo - 1, lo)) && below(lo, hi) && (hi + 1 == keys.size() || below(hi, hi + 1))) {
         // The two exchange their values; the other rows keep theirs.
         gConn.Execute(write, {values[hi], keys[lo]});
         gConn.Execute(write, {values[lo], keys[hi]});
-        changed << keys[lo] << keys[hi];
     } else {
         // Among rows of one value an exchange would change nothing: the list
         // is numbered 1, 2, 3 ... in its new order.
         keys.swapItemsAt(lo, hi);
         values.swapItemsAt(lo, hi);
         for (qsizetype i = 0; i < keys.size(); ++i)
-            if (values[i].isNull() || values[i].toLongLong() != i + 1) {
+            if (values[i].isNull() || values[i].toLongLong() != i + 1)
                 gConn.Execute(write, {qint64(i + 1), keys[i]});
-                changed << keys[i];
-            }
     }
-    modSynchro::LogChanges(table, changed, modSynchro::Changed, {order});
     return true;
 }
 
@@ -112,7 +106,6 @@ bool deleteRow(const EventList& list, qint64 key)
     if (gConn.Execute(QString("DELETE FROM %1 WHERE %2 = ?").arg(table, QString::fromLatin1(list.keyColumn)), {key})
         != 1)
         return false;
-    modSynchro::LogChange(table, key, modSynchro::Deleted);
     return true;
 }
 

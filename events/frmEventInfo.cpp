@@ -7,7 +7,6 @@
 #include "platform/ui/messages.h"
 #include "records/editing.h"
 #include "records/modQVDatabase.h"
-#include "records/modSynchro.h"
 #include "records/notices.h"
 #include "views/frmPreview.h"
 
@@ -281,8 +280,6 @@ bool frmEventInfo::NewEvent()
             gConn.Execute("INSERT INTO EVENT (EVENT_ID, EVENT_STARTDATE, EVENT_ENDDATE, EVENT_NAME, EVENT_LOCATION, "
                           "EVENT_DIRECTIONS) VALUES (?, ?, ?, '', '', '')",
                           {key, noon, noon});
-            // Logged at once, so the other copy receives the event and its lists.
-            modSynchro::LogChange("EVENT", key, modSynchro::Added);
         },
         window(), "The new event could not be created.");
     if (!made)

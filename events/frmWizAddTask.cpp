@@ -83,12 +83,8 @@ void redate(const QList<Planned>& list)
                          if (!dated || ado::convert::isoDateTime(old) != due)
                              moves.push_back({r.integer(0), due});
                      });
-    QList<qint64> moved;
-    for (const auto& [key, due] : moves) {
+    for (const auto& [key, due] : moves)
         gConn.Execute("UPDATE TASKS SET TASK_DUEDATE = ? WHERE TASK_ID = ?", {due, key});
-        moved << key;
-    }
-    modSynchro::LogChanges("TASKS", moved, modSynchro::Changed, {"TASK_DUEDATE"});
 }
 
 // The wedding's day: the ceremony's event, else the planning wizard's
@@ -262,7 +258,7 @@ frmWizAddTask::Run frmWizAddTask::AddStandardTasks()
                 // The due date is the user's, from the wedding's day; the
                 // rest is the standard entry's, which the other copy's work
                 // on the task outranks.
-                modSynchro::LogAdded("TASKS", key, t.due.isNull() ? QStringList() : QStringList{"TASK_DUEDATE"});
+                modSynchro::madeOnPurpose("TASKS", key, t.due.isNull() ? QStringList() : QStringList{"TASK_DUEDATE"});
             }
         },
         w, "The standard tasks could not be added; nothing was changed.");

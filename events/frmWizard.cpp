@@ -372,7 +372,7 @@ bool frmWizard::SaveWedding()
             for (const QString& c : columns)
                 if (wedding_.touched(c))
                     typed << c;
-            modSynchro::LogAdded("OUR_WEDDING", key, typed);
+            modSynchro::madeOnPurpose("OUR_WEDDING", key, typed);
             AddStandardEvents();
         },
         window());
@@ -414,7 +414,6 @@ void frmWizard::AddStandardEvents()
             }
             gConn.Execute("UPDATE EVENT SET EVENT_STARTDATE = ?, EVENT_ENDDATE = ? WHERE EVENT_ID = ?",
                           {editing::fromPickers(day, time), end, key});
-            modSynchro::LogChange("EVENT", key, modSynchro::Changed, {"EVENT_STARTDATE", "EVENT_ENDDATE"});
             continue;
         }
         // Starting at noon, and ending there until the user says otherwise.
@@ -423,9 +422,9 @@ void frmWizard::AddStandardEvents()
         gConn.Execute("INSERT INTO EVENT (EVENT_ID, EVENT_NAME, EVENT_STARTDATE, EVENT_ENDDATE) VALUES (?, ?, ?, ?)",
                       {key, name, noon, noon});
         // Its date is the user's when the date was picked; its name is the standard one.
-        modSynchro::LogAdded("EVENT", key,
-                    wedding_.touched(kEvents[i].date) ? QStringList{"EVENT_STARTDATE", "EVENT_ENDDATE"}
-                                                      : QStringList());
+        modSynchro::madeOnPurpose("EVENT", key,
+                                  wedding_.touched(kEvents[i].date) ? QStringList{"EVENT_STARTDATE", "EVENT_ENDDATE"}
+                                                                    : QStringList());
     }
 }
 

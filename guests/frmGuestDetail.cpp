@@ -7,7 +7,6 @@
 #include "platform/ui/boxes.h"
 #include "records/frmDeleteSingle.h"
 #include "records/modQVDatabase.h"
-#include "records/modSynchro.h"
 #include "records/notices.h"
 #include "views/viewpattern.h"
 
@@ -394,7 +393,6 @@ editing::SaveOutcome frmGuestDetail::SaveGuest()
             rs.AddNew();
             write(rs);
             party = rs.value("GUEST_ID").toLongLong();
-            modSynchro::LogChange("GUEST", party, modSynchro::Added);
             rs.Update();
 
             ado::Recordset first;
@@ -404,7 +402,6 @@ editing::SaveOutcome frmGuestDetail::SaveGuest()
             for (int i = 0; i < 5; ++i)
                 first.setValue(kFirstPersonColumns[i], texts[i]);
             person = first.value("SUBGUEST_ID").toLongLong();
-            modSynchro::LogChange("SUBGUEST", person, modSynchro::Added);
             first.Update();
         },
         widget());
@@ -430,16 +427,11 @@ void frmGuestDetail::FollowFirstPerson()
     // A column the person editor changed meanwhile keeps what it was given there.
     editing::saveAll(
         [&] {
-            QStringList changed;
             for (int i = 0; i < 5; ++i)
-                if (texts[i] != firstAsWritten_[i]
-                    && gConn.Execute(QString("UPDATE SUBGUEST SET %1 = ? WHERE SUBGUEST_ID = ? AND coalesce(%1, '') = ?")
-                                         .arg(kFirstPersonColumns[i]),
-                                     {texts[i], firstPerson_, firstAsWritten_[i]})
-                           > 0)
-                    changed << kFirstPersonColumns[i];
-            if (!changed.isEmpty())
-                modSynchro::LogChange("SUBGUEST", firstPerson_, modSynchro::Changed, changed);
+                if (texts[i] != firstAsWritten_[i])
+                    gConn.Execute(QString("UPDATE SUBGUEST SET %1 = ? WHERE SUBGUEST_ID = ? AND coalesce(%1, '') = ?")
+                                      .arg(kFirstPersonColumns[i]),
+                                  {texts[i], firstPerson_, firstAsWritten_[i]});
         },
         widget());
     firstAsWritten_ = texts;

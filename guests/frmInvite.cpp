@@ -8,7 +8,6 @@
 #include "platform/ui/messages.h"
 #include "records/editing.h"
 #include "records/modQVDatabase.h"
-#include "records/modSynchro.h"
 #include "records/notices.h"
 
 #include "platform/ui/dragdrop.h"
@@ -103,19 +102,15 @@ void invite(qint64 event, const QVector<qint64>& persons)
         throw ado::Error(SQLITE_FULL, ado::keysFullText("INVITE"));
     gConn.Execute("INSERT INTO INVITE (INVITE_ID, EVENT_ID, SUBGUEST_ID) SELECT ?1 + key, ?2, value FROM json_each(?3)",
                   {first, event, ado::jsonKeys(fresh)});
-    QVector<qint64> keys(fresh.size());
-    std::iota(keys.begin(), keys.end(), first);
-    modSynchro::LogChanges("INVITE", keys, modSynchro::Added);
 }
 
 // Every invitation of the persons to the event goes, and with them their
-// seats at the event's tables, each logged (nothing hangs on either).
+// seats at the event's tables (nothing hangs on either).
 void uninvite(qint64 event, const QVector<qint64>& persons)
 {
     const ado::Params params{event, ado::jsonKeys(persons)};
     const auto removeAll = [&](const QString& table, const QString& key, const QString& where) {
         const QVector<qint64> keys = keysOf(QString("SELECT %1 FROM %2 WHERE %3").arg(key, table, where), params);
-        modSynchro::LogChanges(table, keys, modSynchro::Deleted);
         gConn.Execute(QString("DELETE FROM %1 WHERE %2 IN (SELECT value FROM json_each(?))").arg(table, key),
                       {ado::jsonKeys(keys)});
     };

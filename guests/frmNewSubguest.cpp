@@ -4,7 +4,6 @@
 #include "platform/twips.h"
 #include "platform/ui/messages.h"
 #include "records/modQVDatabase.h"
-#include "records/modSynchro.h"
 
 #include <QComboBox>
 #include <QFont>
@@ -156,7 +155,6 @@ bool frmNewSubguest::save()
                 rs.AddNew();
                 rs.setValue("GUEST_ID", guestID);
                 write(rs);
-                modSynchro::LogChange("SUBGUEST", rs.value("SUBGUEST_ID").toLongLong(), modSynchro::Changed);
                 rs.Update();
             },
             widget());

@@ -1,7 +1,6 @@
 #include "guests/guestcsv.h"
 
 #include "records/modQVDatabase.h"
-#include "records/modSynchro.h"
 
 #include <QHash>
 #include <QVariant>
@@ -283,28 +282,25 @@ int addParties(const csv::Table& source, bool hasHeader, const LinkMap& links, c
     // joins the oldest party of that name, as the merge would fold it in: a
     // key is taken only for a party that is new.
     QHash<QString, qint64> partyOf = oldestParties();
-    // Logged together at the end: one moment for the whole import.
-    QList<qint64> parties, people;
+    qint64 lastParty = 0, people = 0;
     forEachRecord(source, hasHeader, [&](const csv::Record& r) {
         const Stored s = storedOf(r, links);
         const QString name = s.party();
         auto it = name.isEmpty() ? partyOf.end() : partyOf.find(name);
         if (it == partyOf.end()) {
             gConn.Execute(guestSql, s.columns);
-            parties << lastKey();
+            lastParty = lastKey();
             if (!name.isEmpty())
-                it = partyOf.insert(name, parties.last());
+                it = partyOf.insert(name, lastParty);
         }
-        const qint64 party = it == partyOf.end() ? parties.last() : it.value();
+        const qint64 party = it == partyOf.end() ? lastParty : it.value();
         gConn.Execute(personSql, {party, s.person[FirstName], s.person[LastName], s.person[Title], s.person[Phone],
                                   s.person[EMail]});
-        people << lastKey();
-        if (progress && !progress(int(people.size())))
+        ++people;
+        if (progress && !progress(int(people)))
             throw Cancelled();
     });
-    modSynchro::LogChanges("GUEST", parties, modSynchro::Added);
-    modSynchro::LogChanges("SUBGUEST", people, modSynchro::Added);
-    return int(people.size());
+    return int(people);
 }
 
 void mergeDuplicateParties(const std::function<bool()>& keepGoing)
@@ -325,16 +321,11 @@ void mergeDuplicateParties(const std::function<bool()>& keepGoing)
     std::sort(folded.begin(), folded.end());
     // One statement moves every person of a folded party, given the pairs
     // [person, party] as a JSON array, and one deletes the folded parties.
-    QList<qint64> moved;
     QStringList pairs;
     gConn.forEachRow("SELECT SUBGUEST_ID, GUEST_ID FROM SUBGUEST", {}, [&](const ado::Row& row) {
-        if (const auto it = survivorOf.constFind(row.integer(1)); it != survivorOf.cend()) {
-            moved << row.integer(0);
-            pairs << QString("[%1,%2]").arg(moved.last()).arg(it.value());
-        }
+        if (const auto it = survivorOf.constFind(row.integer(1)); it != survivorOf.cend())
+            pairs << QString("[%1,%2]").arg(row.integer(0)).arg(it.value());
     });
-    modSynchro::LogChanges("SUBGUEST", moved, modSynchro::Changed, {"GUEST_ID"});
-    modSynchro::LogChanges("GUEST", folded, modSynchro::Deleted);
     checkIn();
     gConn.Execute("UPDATE SUBGUEST SET GUEST_ID = json_extract(m.value, '$[1]') FROM json_each(?) AS m "
                   "WHERE SUBGUEST.SUBGUEST_ID = json_extract(m.value, '$[0]')",

@@ -443,7 +443,6 @@ void frmAutoBudget::cmdSave_Click()
                     b.setPosition(found.value());
                     b.setValue("BUDGET_AMT", amount);
                     b.Update();
-                    modSynchro::LogChange("BUDGET", b.value("BUDGET_ID").toLongLong(), modSynchro::Changed, {"BUDGET_AMT"});
                     continue;
                 }
                 b.AddNew();
@@ -459,8 +458,8 @@ void frmAutoBudget::cmdSave_Click()
                 // An amount typed or shared out is the user's; the standard
                 // item as offered outranks nothing the other copy holds.
                 const bool chosen = changed.contains(id) || amount.toDouble() != 0;
-                modSynchro::LogAdded("BUDGET", b.value("BUDGET_ID").toLongLong(),
-                                     chosen ? QStringList{"BUDGET_AMT"} : QStringList());
+                modSynchro::madeOnPurpose("BUDGET", b.value("BUDGET_ID").toLongLong(),
+                                          chosen ? QStringList{"BUDGET_AMT"} : QStringList());
             }
         },
         window());

@@ -2,7 +2,6 @@
 
 #include "platform/ado/ignoring.h"
 #include "records/modQVDatabase.h"
-#include "records/modSynchro.h"
 
 #include <QDir>
 #include <QFile>
@@ -236,17 +235,11 @@ DeleteOutcome deleteRecord(DeleteKind kind, qint64 id)
     ado::Connection& c = modQVDatabase::gConn;
     QString picture;
     try {
-        // Logged together once the cascade ran, a few statements a table
-        // however many rows go (a party of thousands, an event with all
-        // its invitations).
-        QMap<QString, QList<qint64>> gone;
-        Cascade x(c, [&gone](const RemovedRow& r) { gone[r.table] << r.key; });
+        Cascade x(c, [](const RemovedRow&) {});
         ado::Transaction tx(c);
         if (kind == DeleteKind::Gift)
             picture = c.scalar("SELECT GIFT_IMAGE FROM GIFT WHERE GIFT_ID = ?", {id}).toString();
         runCascade(x, kind, id);
-        for (auto it = gone.cbegin(); it != gone.cend(); ++it)
-            modSynchro::LogChanges(it.key(), it.value(), modSynchro::Deleted);
         tx.commit();
         out.removed = x.removed;
     } catch (const ado::Error& e) {

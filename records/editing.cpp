@@ -7,7 +7,6 @@
 #include "platform/ui/regional.h"
 #include "records/frmAddType.h"
 #include "records/modQVDatabase.h"
-#include "records/modSynchro.h"
 #include "records/notices.h"
 #include "records/synchro.h"
 
@@ -213,7 +212,6 @@ SaveOutcome addRecord(const QString& table, const std::function<void(ado::Record
             rs.AddNew();
             write(rs);
             stored = rs.value(gConn.keyColumn(table)).toLongLong();
-            modSynchro::LogChange(table, stored, modSynchro::Added);
             rs.Update();
         },
         owner);
@@ -498,7 +496,6 @@ SaveOutcome saveChanges(RecordAsRead& record, const std::function<void(ado::Reco
                 for (int i : changes)
                     if (!rs.setValue(record.names_[i], mine[i]))
                         throw ado::Error(13, QString("The value for %1 does not fit its column.").arg(record.names_[i]));
-                modSynchro::LogChange(table, record.key_, modSynchro::Changed, written);
                 rs.Update();
             }
             if (alsoSteps)

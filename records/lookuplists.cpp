@@ -61,9 +61,7 @@ qint64 addLookupEntry(const LookupList& list, const QString& text)
     const qint64 key = rs.value(QLatin1String(list.keyColumn)).toLongLong();
     // Both copies adding one text add one entry.
     if (modSynchro::shareOrigin(QLatin1String(list.table), key, text))
-        modSynchro::LogShared(QLatin1String(list.table), key, {QLatin1String(list.textColumn)});
-    else
-        modSynchro::LogChange(QLatin1String(list.table), key, modSynchro::Added);
+        modSynchro::madeOnPurpose(QLatin1String(list.table), key, {QLatin1String(list.textColumn)});
     rs.Update();
     rs.Close();
     tx.commit();
@@ -78,7 +76,6 @@ bool deleteLookupEntry(const LookupList& list, qint64 key)
                             {key});
     if (n == 0)
         return false;
-    modSynchro::LogChange(QLatin1String(list.table), key, modSynchro::Deleted);
     tx.commit();
     return true;
 }

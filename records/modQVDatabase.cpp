@@ -1,4 +1,5 @@
 #include "records/modQVDatabase.h"
+#include "records/modSynchro.h"
 #include "records/synchro.h"
 
 #include "platform/files.h"
@@ -322,6 +323,7 @@ void OpenConnection()
         UpgradeDatabase(gConn);
         if (objects() != before)
             gConn.Open(path);
+        modSynchro::logWrites(gConn);
     } catch (const ado::Error& e) {
         gConn.Close();
         if (ado::isBusy(e))

@@ -1,12 +1,14 @@
 #include "records/modSynchro.h"
 
-#include "platform/grid/gridex.h"
+#include "records/exchange_rules.h"
 #include "records/modQVDatabase.h"
 
 #include <QCryptographicHash>
 #include <sqlite3.h>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <cstring>
@@ -33,18 +35,6 @@ QDateTime now()
 constexpr const char* kVersionFormat = "yyyy-MM-dd HH:mm:ss.zzz";
 constexpr const char* kLastVersion = "9999-12-31 23:59:59.999";
 
-// What the grids store in place (cells, new rows) is logged as every other
-// change of a record, a cell as a change of its column; a table without a
-// key of its own is no record.
-const bool gGridsLogged = [] {
-    grid::setChangeLog([](const QString& table, qint64 key, int action, const QString& column) {
-        using modQVDatabase::gConn;
-        if (gConn.isOpen() && !gConn.keyColumn(table).isEmpty())
-            LogChange(table, key, short(action), column.isEmpty() ? QStringList() : QStringList{column});
-    });
-    return true;
-}();
-
 }  // namespace
 
 void setClock(std::function<QDateTime()> c) { clock() = std::move(c); }
@@ -70,6 +60,12 @@ qint64 currentEpoch(ado::Connection& conn)
     return conn.scalar("SELECT coalesce(max(REPLICA_SEQ), 0) + 1 FROM SYNCHRO_REPLICA").toLongLong();
 }
 
+namespace {
+struct Declared;
+Declared& declared();
+void markShared(const QString& table, qint64 key);
+}  // namespace
+
 bool shareOrigin(const QString& table, qint64 key, const QString& text)
 {
     const QByteArray digest = QCryptographicHash::hash(
@@ -78,13 +74,17 @@ bool shareOrigin(const QString& table, qint64 key, const QString& text)
     qint64 origin = 0;
     std::memcpy(&origin, digest.constData(), sizeof origin);
     // Never an origin of the template's range, which are keys.
-    if (origin >= 0 && origin < ado::Connection::kKeyRange)
+    if (origin == 0 || exchange::isOwnOrigin(origin))
         origin += ado::Connection::kKeyRange;
-    return modQVDatabase::gConn.Execute("INSERT OR IGNORE INTO SYNCHRO_ORIGIN (ORIGIN_TABLE, ORIGIN_RECORDID, "
-                                        "ORIGIN_MARK) SELECT ?1, ?2, ?3 WHERE NOT EXISTS (SELECT 1 FROM SYNCHRO_ORIGIN "
-                                        "WHERE ORIGIN_TABLE = ?1 AND ORIGIN_MARK = ?3)",
-                                        {table, key, origin})
-           > 0;
+    const bool taken = modQVDatabase::gConn.Execute("INSERT OR IGNORE INTO SYNCHRO_ORIGIN (ORIGIN_TABLE, "
+                                                    "ORIGIN_RECORDID, ORIGIN_MARK) SELECT ?1, ?2, ?3 WHERE NOT EXISTS "
+                                                    "(SELECT 1 FROM SYNCHRO_ORIGIN WHERE ORIGIN_TABLE = ?1 AND "
+                                                    "ORIGIN_MARK = ?3)",
+                                                    {table, key, origin})
+                       > 0;
+    if (taken)
+        markShared(table, key);
+    return taken;
 }
 
 namespace {
@@ -125,37 +125,45 @@ QStringList schemaNames(ado::Connection& conn, const QString& table, const QStri
     return out;
 }
 
-// The log and version rows of records of one table changed at one moment,
-// a few statements for any number of records: the keys go in as one JSON
-// array. A shared addition (see LogShared) versions only the columns named.
-void writeLog(ado::Connection& conn, const QString& table, const QList<qint64>& keys, short action,
-              const QStringList& columns, bool shared = false)
+// The log's rows of what one transaction changed, in the order it first
+// wrote each record: a record keeps its first row (a change is logged only
+// for a record without one); its versions say when it last changed.
+void writeLogRows(ado::Connection& conn, const QList<ado::RowChange>& changes, short (*action)(const ado::RowChange&),
+                  const QDateTime& moment)
+{
+    // The log's local time stays a date a column holds, whatever the clock says.
+    const QDateTime local = moment.toLocalTime();
+    const QString logged = ado::convert::isoDateTime(ado::convert::wallClock(
+        local.date().year() > 9999 ? QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59))
+        : local.date().year() < 1900 ? QDateTime(QDate(1900, 1, 1), QTime(0, 0)) : local));
+    QJsonArray rows;
+    for (const ado::RowChange& c : changes)
+        rows.append(QJsonArray{c.table, c.key, action(c)});
+    conn.Execute("INSERT INTO SYNCHRO (SYNCHRO_TABLE, SYNCHRO_RECORDID, SYNCHRO_DATETIME, SYNCHRO_ACTION) "
+                 "SELECT r.value ->> 0, r.value ->> 1, ?2, r.value ->> 2 FROM json_each(?1) AS r WHERE r.value ->> 2 "
+                 "<> 2 OR NOT EXISTS (SELECT 1 FROM SYNCHRO WHERE SYNCHRO_TABLE = r.value ->> 0 AND "
+                 "SYNCHRO_RECORDID = r.value ->> 1) ORDER BY r.key",
+                 {QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact)), logged});
+}
+
+// The origins and versions of records of one table changed alike at one
+// moment, a few statements for any number of records: the keys go in as
+// one JSON array. A shared addition (see madeOnPurpose) versions only the
+// columns named.
+void writeVersions(ado::Connection& conn, const QString& table, const QList<qint64>& keys, short action,
+                   const QStringList& columns, bool shared, const QDateTime& moment)
 {
     QList<qint64> unique = keys;
     std::sort(unique.begin(), unique.end());
     unique.erase(std::unique(unique.begin(), unique.end()), unique.end());
     const QString list = ado::jsonKeys(unique);
 
-    const QDateTime moment = now();
-    // The log's local time stays a date a column holds, whatever the clock says.
-    const QDateTime local = moment.toLocalTime();
-    const QString logged = ado::convert::isoDateTime(ado::convert::wallClock(
-        local.date().year() > 9999 ? QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59))
-        : local.date().year() < 1900 ? QDateTime(QDate(1900, 1, 1), QTime(0, 0)) : local));
     // A record's origin is drawn with its first log row; one of the
     // template's range is its key, in every copy alike.
     conn.Execute(QString("INSERT OR IGNORE INTO SYNCHRO_ORIGIN (ORIGIN_TABLE, ORIGIN_RECORDID, ORIGIN_MARK) "
-                          "SELECT ?1, k.value, CASE WHEN k.value BETWEEN 1 AND %1 THEN k.value ELSE random() END "
-                          "FROM json_each(?2) AS k")
-                      .arg(ado::Connection::kKeyRange - 1),
-                  {table, list});
-    // A record keeps its first log row; its versions say when it last changed.
-    conn.Execute(QString("INSERT INTO SYNCHRO (SYNCHRO_TABLE, SYNCHRO_RECORDID, SYNCHRO_DATETIME, SYNCHRO_ACTION) "
-                          "SELECT ?1, k.value, ?3, ?4 FROM json_each(?2) AS k%1")
-                      .arg(action == Changed ? " WHERE NOT EXISTS (SELECT 1 FROM SYNCHRO WHERE SYNCHRO_TABLE = ?1 "
-                                               "AND SYNCHRO_RECORDID = k.value)"
-                                             : ""),
-                  {table, list, logged, int(action)});
+                         "SELECT ?1, k.value, %1 FROM json_each(?2) AS k")
+                     .arg(exchange::originOfSql("k.value")),
+                 {table, list});
 
     // The present moment; a millisecond after a record's latest version
     // instead where that is not before the present (a clock set back).
@@ -196,10 +204,7 @@ void writeLog(ado::Connection& conn, const QString& table, const QList<qint64>& 
         "FIELD_STAMP = excluded.FIELD_STAMP, FIELD_COPY = excluded.FIELD_COPY, FIELD_SEQ = excluded.FIELD_SEQ, "
         "FIELD_FROMSEQ = NULL, FIELD_DELETED = excluded.FIELD_DELETED";
     // A record deleted here is not changed any more.
-    const QString alive = whole ? QStringLiteral("true")
-                                : QStringLiteral("NOT EXISTS (SELECT 1 FROM SYNCHRO_FIELD d WHERE d.FIELD_TABLE = ?1 "
-                                                 "AND d.FIELD_RECORDID = k.value AND d.FIELD_COLUMN = '' AND "
-                                                 "d.FIELD_DELETED = 1)");
+    const QString alive = whole ? QStringLiteral("true") : "NOT " + exchange::deletedHereSql("?1", "k.value");
     const QString columnList = jsonTexts(named);
     const int deleted = action == Deleted ? 1 : 0;
     conn.Execute(upsert.arg(alive), {table, list, present, copy, epoch, deleted, columnList});
@@ -209,48 +214,83 @@ void writeLog(ado::Connection& conn, const QString& table, const QList<qint64>& 
                       {versionAfter(latest, present), table, key, epoch, present});
 }
 
+// The records a transaction said were made by both copies, and what their
+// makers set on purpose, until it commits.
+struct Declared {
+    QHash<QPair<QString, qint64>, QStringList> onPurpose;
+    QSet<QPair<QString, qint64>> shared;
+};
+
+Declared& declared()
+{
+    static Declared d;
+    return d;
+}
+
+short actionOf(const ado::RowChange& c)
+{
+    return c.kind == ado::RowChange::Added ? Added : c.kind == ado::RowChange::Deleted ? Deleted : Changed;
+}
+
+// What a transaction changed, logged inside it: the records of one table
+// changed alike in a few statements.
+void markShared(const QString& table, qint64 key) { declared().shared.insert({table.toUpper(), key}); }
+
+void logCommitted(ado::Connection& conn, const QList<ado::RowChange>& changes)
+{
+    Declared said;
+    std::swap(said, declared());
+    struct Group {
+        QString table;
+        short action;
+        bool shared;
+        QStringList columns;
+        QList<qint64> keys;
+    };
+    QVector<Group> groups;
+    QHash<QString, int> groupOf;
+    for (const ado::RowChange& c : changes) {
+        const short action = actionOf(c);
+        const QPair<QString, qint64> id{c.table.toUpper(), c.key};
+        const bool shared = action == Added && (exchange::isOwnOrigin(c.key) || said.shared.contains(id));
+        const QStringList columns = action == Changed ? c.columns : shared ? said.onPurpose.value(id) : QStringList();
+        const QString name = c.table + u'\n' + QString::number(action) + (shared ? u's' : u'-') + columns.join(u'\n');
+        auto at = groupOf.find(name);
+        if (at == groupOf.end()) {
+            at = groupOf.insert(name, int(groups.size()));
+            groups.append({c.table, action, shared, columns, {}});
+        }
+        groups[*at].keys << c.key;
+    }
+    const QDateTime moment = now();
+    writeLogRows(conn, changes, &actionOf, moment);
+    for (const Group& g : std::as_const(groups))
+        writeVersions(conn, g.table, g.keys, g.action, g.columns, g.shared, moment);
+}
+
 }  // namespace
 
-void LogChange(const QString& table, qint64 key, short action, const QStringList& columns)
+const QStringList& travellingTables()
 {
-    LogChanges(table, {key}, action, columns);
+    static const QStringList names = {
+        "EVENT", "EVENT_FOOD", "EVENT_DECORATION", "EVENT_MUSIC", "EVENT_PLAYSCRIPT", "TASKS", "APPOINTMENT",
+        "OUR_WEDDING", "GUEST", "SUBGUEST", "INVITE", "TABLES", "SEATING", "VENDOR", "QUOTE", "BUDGET", "EXPENSES",
+        "ATTIRE", "MEASURE_FEMALE", "MEASURE_MALE", "GIFT", "REGISTRY",
+        // lookup lists
+        "TITLES", "GUESTTYPE", "ASSIGNEE", "RSVP_STATUS", "VENDORTYPE", "GIFTSTORE", "GIFT_CATEGORY", "PRIORITY",
+        "BUDGETCATEGORY", "STDEVENT", "ATTIRE_TYPE"};
+    return names;
 }
 
-void LogChanges(const QString& table, const QList<qint64>& keys, short action, const QStringList& columns)
+void logWrites(ado::Connection& conn)
 {
-    LogChanges(modQVDatabase::gConn, table, keys, action, columns);
+    declared() = Declared();
+    conn.watchWrites(travellingTables(), &logCommitted);
 }
 
-void LogChanges(ado::Connection& conn, const QString& table, const QList<qint64>& keys, short action,
-                const QStringList& columns)
+void madeOnPurpose(const QString& table, qint64 key, const QStringList& columns)
 {
-    if ((action != Added && action != Changed && action != Deleted) || keys.isEmpty())
-        return;
-    ado::Transaction tx(conn);
-    writeLog(conn, table, keys, action, columns);
-    tx.commit();
-}
-
-void LogAdded(const QString& table, qint64 key, const QStringList& onPurpose)
-{
-    if (key >= 1 && key < ado::Connection::kKeyRange)
-        LogShared(table, key, onPurpose);
-    else
-        LogChange(table, key, Added);
-}
-
-void LogShared(const QString& table, qint64 key, const QStringList& columns)
-{
-    LogShared(modQVDatabase::gConn, table, {key}, columns);
-}
-
-void LogShared(ado::Connection& conn, const QString& table, const QList<qint64>& keys, const QStringList& columns)
-{
-    if (keys.isEmpty())
-        return;
-    ado::Transaction tx(conn);
-    writeLog(conn, table, keys, Added, columns, true);
-    tx.commit();
+    declared().onPurpose.insert({table.toUpper(), key}, columns);
 }
 
 }  // namespace modSynchro

@@ -2,16 +2,18 @@
 // The change log: one row per added, changed or deleted record, and the
 // versions the replica exchange decides by (docs/exchange.md).
 //
-// Every path that adds, changes or deletes a user record calls LogChange with
-// action 1 (added), 2 (changed) or 3 (deleted), as soon as the key is known,
-// naming for a change the columns it writes. Standard data and tips are not
-// logged.
+// Nothing calls it to log: once logWrites is installed on the wedding's
+// connection, every write there to a travelling table, whatever makes it
+// (a window's save, a grid cell, a wizard, an import, a cascade), is logged
+// as its transaction commits, inside it: a record added (1), changed (2,
+// with the columns whose stored value changed) or deleted (3). A value
+// written again as it was is no change.
 //
 // Beside the log row, each record keeps versions (SYNCHRO_FIELD): of the
-// record whole (its addition, or a change that names no columns), of each
-// column changed since, or of its deletion. Versions are UTC with
-// milliseconds ("2026-05-01 14:03:07.250"), so their text order is their
-// time order on machines in any time zone.
+// record whole (its addition), of each column changed since, or of its
+// deletion. Versions are UTC with milliseconds ("2026-05-01
+// 14:03:07.250"), so their text order is their time order on machines in
+// any time zone.
 
 #include "platform/ado/ado.h"
 
@@ -27,39 +29,46 @@ namespace modSynchro {
 
 enum Action : short { Added = 1, Changed = 2, Deleted = 3 };
 
-// Appends a log row for actions 1 and 3; for 2 only when the log has no row
-// yet for that table and key; any other action writes nothing. A change
-// names the columns it wrote (their versions move on); one that names none
-// changes the record whole. Failures are thrown (ado::Error) to the caller.
-void LogChange(const QString& table, qint64 key, short action, const QStringList& columns = {});
-// The same for many records of one table, changed at one moment (an
-// import, a merge): part of the caller's transaction, or in one of its own.
-void LogChanges(const QString& table, const QList<qint64>& keys, short action, const QStringList& columns = {});
-// The same on a connection of its own (a merge's).
-void LogChanges(ado::Connection& conn, const QString& table, const QList<qint64>& keys, short action,
-                const QStringList& columns = {});
+// Tables whose records travel: the record tables and the lookup lists, a
+// record before the records that hang on it.
+const QStringList& travellingTables();
+
+// From now on, every write on the connection to a travelling table is
+// logged and versioned as its transaction commits.
+void logWrites(ado::Connection& conn);
+
+// Writes that are no change of this copy's, for as long as one lives: a
+// merge takes the versions it receives, an upgrade moves what is there.
+class Unversioned : public ado::Connection::Watching {
+public:
+    explicit Unversioned(ado::Connection& conn) : Watching(conn, false) {}
+};
+// Inside an Unversioned scope, writes that are this copy's own again (the
+// seating rules a merge keeps).
+class Versioned : public ado::Connection::Watching {
+public:
+    explicit Versioned(ado::Connection& conn) : Watching(conn, true) {}
+};
 
 // A record both copies may make (the wedding, what the wizards make of
 // standard entries under keys every copy shares, a lookup entry of one
 // text) is logged as added with versions of the columns its maker set on
 // purpose only (a box typed, ticked or chosen; a value derived from what
 // the user gave): what it left as offered carries none, so the other
-// copy's work on that record stays, column by column.
-void LogShared(const QString& table, qint64 key, const QStringList& columns);
-void LogShared(ado::Connection& conn, const QString& table, const QList<qint64>& keys, const QStringList& columns);
-
-// A record added under a key the caller chose: one of the template's range
-// (editing::sharedKey) is one every copy may make, logged by LogShared;
-// any other is logged as added whole.
-void LogAdded(const QString& table, qint64 key, const QStringList& onPurpose);
+// copy's work on that record stays, column by column. Said inside the
+// transaction that adds the record; a key of the template's range is such
+// a record whether said or not, one of another range only after
+// shareOrigin.
+void madeOnPurpose(const QString& table, qint64 key, const QStringList& columns);
 
 // The version of the record whole of what no copy changed on purpose.
 inline constexpr const char* kNoVersion = "1900-01-01 00:00:00.000";
 
 // A lookup entry that every copy adding the same text adds as one record:
 // gives the new entry the origin of its text, unless this copy holds that
-// origin already (then its first log row draws one). Before logging it;
-// true when it took the text's origin (then LogShared).
+// origin already (then its first log row draws one). Inside the
+// transaction that adds it; true when it took the text's origin (then it
+// is a record both copies may make).
 bool shareOrigin(const QString& table, qint64 key, const QString& text);
 
 // The version text of a moment, and of the present one.

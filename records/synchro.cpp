@@ -341,17 +341,7 @@ namespace synchro {
 
 using namespace detail;
 
-const QStringList& travellingTables()
-{
-    static const QStringList names = {
-        "EVENT", "EVENT_FOOD", "EVENT_DECORATION", "EVENT_MUSIC", "EVENT_PLAYSCRIPT", "TASKS", "APPOINTMENT",
-        "OUR_WEDDING", "GUEST", "SUBGUEST", "INVITE", "TABLES", "SEATING", "VENDOR", "QUOTE", "BUDGET", "EXPENSES",
-        "ATTIRE", "MEASURE_FEMALE", "MEASURE_MALE", "GIFT", "REGISTRY",
-        // lookup lists
-        "TITLES", "GUESTTYPE", "ASSIGNEE", "RSVP_STATUS", "VENDORTYPE", "GIFTSTORE", "GIFT_CATEGORY", "PRIORITY",
-        "BUDGETCATEGORY", "STDEVENT", "ATTIRE_TYPE"};
-    return names;
-}
+const QStringList& travellingTables() { return modSynchro::travellingTables(); }
 
 namespace {
 

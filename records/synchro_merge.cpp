@@ -921,6 +921,8 @@ Merged merge(ado::Connection& conn, const QString& replicaPath, const Progress& 
     QStringList pictures;
     try {
         ado::Transaction tr(conn);
+        // What the merge writes carries the versions it received.
+        const modSynchro::Unversioned received(conn);
         // Two copies of one file: this one takes a number of its own.
         if (plan.sender == conn.copyNumber()) {
             QSet<qint64> taken = ourNumbers(conn);

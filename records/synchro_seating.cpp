@@ -38,13 +38,14 @@ QString versionColumns(const QString& table, const QString& id)
 // Rows that clash, the newest first; of two of one version, the higher origin.
 QString newestFirst() { return exchange::newestFirstSql("stamp", "copy") + ", origin DESC"; }
 
-// Deletes the rows and logs them as deleted; returns how many.
+// Deletes the rows, a change of this copy's that the partner takes as any
+// other; returns how many.
 int undo(ado::Connection& conn, const QString& table, const QString& key, const QVector<qint64>& ids)
 {
     if (ids.isEmpty())
         return 0;
     const QString list = ado::jsonKeys(ids);
-    modSynchro::LogChanges(conn, table, QList<qint64>(ids.begin(), ids.end()), modSynchro::Deleted);
+    const modSynchro::Versioned ours(conn);
     sqlite3* db = conn.handle();
     Statement gone(db, QString("DELETE FROM main.%1 WHERE %2 IN (SELECT value FROM json_each(?1))").arg(table, key));
     gone.bind(1, list);

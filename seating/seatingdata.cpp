@@ -3,7 +3,6 @@
 #include "platform/ado/ado.h"
 #include "records/editing.h"
 #include "records/modQVDatabase.h"
-#include "records/modSynchro.h"
 #include "seating/seatrules.h"
 
 namespace seating {
@@ -25,16 +24,6 @@ const QString kTableSeating = QStringLiteral(
     "TABLES ON EVENT.EVENT_ID = TABLES.EVENT_ID) INNER JOIN SEATING ON TABLES.TABLE_ID = SEATING.TABLE_ID) "
     "ON SUBGUEST.SUBGUEST_ID = SEATING.SUBGUEST_ID "
     "WHERE ((EVENT.EVENT_ID = ?) AND (TABLES.TABLE_ID = ?)) ORDER BY SEATING.SEATING_POS");
-
-// Every SEATING row of a person at a table, logged with the action.
-void logSeats(qint64 tableId, qint64 subguestId, short action, const QStringList& columns = {})
-{
-    ado::Recordset rs;
-    rs.Open("SELECT * FROM SEATING WHERE TABLE_ID = ? AND SUBGUEST_ID = ?", gConn, ado::adOpenForwardOnly,
-            ado::adLockReadOnly, {tableId, subguestId});
-    for (; !rs.EOF_(); rs.MoveNext())
-        modSynchro::LogChange("SEATING", rs.value("SEATING_ID").toLongLong(), action, columns);
-}
 
 // The positions held at a table, but those of one person.
 QVector<int> positionsAt(qint64 tableId, qint64 except)
@@ -194,7 +183,6 @@ qint64 addTable(qint64 eventId)
     rs.setValue("TABLE_SEATS", 4);
     rs.setValue("TABLE_TYPE", 5);
     const qint64 id = rs.value("TABLE_ID").toLongLong();
-    modSynchro::LogChange("TABLES", id, modSynchro::Added);
     rs.Update();
     return id;
 }
@@ -209,7 +197,6 @@ void storeTableColumn(qint64 tableId, const char* column, const QVariant& value)
         throw editing::Refused(editing::goneMessage("TABLES"));
     if (!rs.setValue(QString::fromLatin1(column), value))
         throw ado::Error(0, "The value cannot be stored.");
-    modSynchro::LogChange("TABLES", tableId, modSynchro::Changed, {QString::fromLatin1(column)});
     rs.Update();
 }
 
@@ -255,9 +242,7 @@ qint64 seatPerson(qint64 tableId, qint64 subguestId)
     const int pos = lowestFreePosition(positionsAt(tableId, subguestId), table.seats);
     gConn.Execute("INSERT INTO SEATING (TABLE_ID, SUBGUEST_ID, SEATING_POS) VALUES (?, ?, ?)",
                   {tableId, subguestId, pos});
-    const qint64 id = gConn.lastInsertId();
-    modSynchro::LogChange("SEATING", id, modSynchro::Added);
-    return id;
+    return gConn.lastInsertId();
 }
 
 int moveToTable(qint64 fromTable, qint64 toTable, qint64 subguestId)
@@ -265,28 +250,20 @@ int moveToTable(qint64 fromTable, qint64 toTable, qint64 subguestId)
     const TableInfo table = seatableTable(toTable, subguestId);
     requireSeat(fromTable, subguestId);
     const int pos = lowestFreePosition(positionsAt(toTable, subguestId), table.seats);
-    const int n = gConn.Execute(
-        "UPDATE SEATING SET TABLE_ID = ?, SEATING_POS = ? WHERE TABLE_ID = ? AND SUBGUEST_ID = ?",
-        {toTable, pos, fromTable, subguestId});
-    if (n > 0)
-        logSeats(toTable, subguestId, modSynchro::Changed, {"TABLE_ID", "SEATING_POS"});
-    return n;
+    return gConn.Execute("UPDATE SEATING SET TABLE_ID = ?, SEATING_POS = ? WHERE TABLE_ID = ? AND SUBGUEST_ID = ?",
+                         {toTable, pos, fromTable, subguestId});
 }
 
 int moveToSeat(qint64 tableId, qint64 subguestId, int pos)
 {
     seatableTable(tableId, subguestId);
     requireSeat(tableId, subguestId);
-    const int n = gConn.Execute("UPDATE SEATING SET SEATING_POS = ? WHERE ((SUBGUEST_ID = ?) AND (TABLE_ID = ?))",
-                                {pos, subguestId, tableId});
-    if (n > 0)
-        logSeats(tableId, subguestId, modSynchro::Changed, {"SEATING_POS"});
-    return n;
+    return gConn.Execute("UPDATE SEATING SET SEATING_POS = ? WHERE ((SUBGUEST_ID = ?) AND (TABLE_ID = ?))",
+                         {pos, subguestId, tableId});
 }
 
 int unseatPerson(qint64 tableId, qint64 subguestId)
 {
-    logSeats(tableId, subguestId, modSynchro::Deleted);
     return gConn.Execute("DELETE FROM SEATING WHERE TABLE_ID = ? AND SUBGUEST_ID = ?", {tableId, subguestId});
 }
 
@@ -295,11 +272,9 @@ void storePositions(qint64 tableId, const QVector<SeatedPerson>& rows, const QVe
     for (int i = 0; i < rows.size() && i < positions.size(); ++i) {
         if (rows[i].pos == positions[i] || rows[i].seatingId == 0)
             continue;
-        // A row gone meanwhile is neither written nor logged.
-        if (gConn.Execute("UPDATE SEATING SET SEATING_POS = ? WHERE SEATING_ID = ? AND TABLE_ID = ?",
-                          {positions[i], rows[i].seatingId, tableId})
-            > 0)
-            modSynchro::LogChange("SEATING", rows[i].seatingId, modSynchro::Changed, {"SEATING_POS"});
+        // A row gone meanwhile is not written.
+        gConn.Execute("UPDATE SEATING SET SEATING_POS = ? WHERE SEATING_ID = ? AND TABLE_ID = ?",
+                      {positions[i], rows[i].seatingId, tableId});
     }
 }
 

@@ -6,7 +6,6 @@
 #include "platform/ui/regional.h"
 #include "records/editing.h"
 #include "records/modQVDatabase.h"
-#include "records/modSynchro.h"
 
 #include <QLabel>
 #include <QLocale>
@@ -256,9 +255,7 @@ void CalendarPanels::SaveDayViewAppointment(int index)
                 DayApptRS->setValue("Appointment_Text", e.text);
                 DayApptRS->setValue("Appointment_Start", at(e.startMinute));
                 DayApptRS->setValue("Appointment_End", at(e.endMinute));
-                const qint64 key = DayApptRS->value("APPOINTMENT_ID").toLongLong();
                 DayApptRS->Update();
-                modSynchro::LogChange("APPOINTMENT", key, 1);
             });
             if (stored)
                 ChangeDate(curDate);
@@ -305,29 +302,20 @@ void CalendarPanels::SaveDayViewAppointment(int index)
                 return t.isValid() ? QVariant(ado::convert::wallClock(t).addSecs(qint64(edit.movedBy) * 60)) : QVariant();
             };
             const bool stored = save([&] {
-                QStringList written;
-                if (DayApptRS->value("Appointment_Text").toString() != e.text)
-                    written << "APPOINTMENT_TEXT";
+                // The text is written as the entry shows it; only what it
+                // changed is versioned.
                 DayApptRS->setValue("Appointment_Text", e.text);
                 if (shifted) {
                     DayApptRS->setValue("Appointment_Start", movedBound("APPOINTMENT_START"));
-                    written << "APPOINTMENT_START";
-                    if (const QVariant end = movedBound("APPOINTMENT_END"); end.isValid()) {
+                    if (const QVariant end = movedBound("APPOINTMENT_END"); end.isValid())
                         DayApptRS->setValue("Appointment_End", end);
-                        written << "APPOINTMENT_END";
-                    }
                 } else {
-                    if (newStart) {
+                    if (newStart)
                         DayApptRS->setValue("Appointment_Start", at(e.startMinute));
-                        written << "APPOINTMENT_START";
-                    }
-                    if (newEnd) {
+                    if (newEnd)
                         DayApptRS->setValue("Appointment_End", at(e.endMinute));
-                        written << "APPOINTMENT_END";
-                    }
                 }
                 DayApptRS->Update();
-                modSynchro::LogChange("APPOINTMENT", id, 2, written);
             });
             // Drawn again as stored where the day cut it off.
             if (stored && shifted && (shown.start == 0 || shown.end == 1440))

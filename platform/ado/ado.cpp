@@ -3,6 +3,7 @@
 
 #include "platform/ado/ignoring.h"
 #include "platform/ado/rules.h"
+#include "platform/ado/writewatch.h"
 
 #include <sqlite3.h>
 
@@ -31,6 +32,16 @@ QString keysFullText(const QString& table)
         return keysFullHook()(table);
     return QString("No more keys are free for %1.").arg(table);
 }
+
+namespace {
+// The connections open, by handle: a statement on a handle finds its own.
+QHash<sqlite3*, Connection*>& openConnections()
+{
+    // Never destroyed: a connection kept in a static closes after it.
+    static auto* open = new QHash<sqlite3*, Connection*>;
+    return *open;
+}
+}  // namespace
 
 // A statement of Execute or scalar: taken from the cache or prepared, and
 // given back reset when done. The same text running inside itself (a nested
@@ -107,6 +118,7 @@ void Connection::Open(const QString& path)
     }
     db_ = db;
     path_ = path;
+    openConnections().insert(db_, this);
     sqlite3_busy_timeout(db_, 5000);
     sqlite3_extended_result_codes(db_, 1);
     // Lists shown in order sort as the user's language does.
@@ -135,9 +147,9 @@ void Connection::Open(const QString& path)
         rules_ = std::make_unique<detail::WriteRules>(*this);
         rules_->install();
         // Whatever rolls back (ROLLBACK, a refused COMMIT, SQLite after an
-        // error) gives back the keys it took.
-        sqlite3_rollback_hook(db_, [](void* rules) { static_cast<detail::WriteRules*>(rules)->rolledBack(); },
-                              rules_.get());
+        // error) gives back the keys it took, and leaves nothing to log.
+        sqlite3_rollback_hook(db_, &Connection::rolledBackHook, this);
+        sqlite3_commit_hook(db_, &Connection::commitHook, this);
     } catch (const Error& e) {
         Close();
         throw Error(e.number(), QString("The database %1 could not be prepared for use: %2").arg(path, e.description()),
@@ -145,10 +157,78 @@ void Connection::Open(const QString& path)
     }
 }
 
+void Connection::rolledBackHook(void* self)
+{
+    auto* c = static_cast<Connection*>(self);
+    if (c->rules_)
+        c->rules_->rolledBack();
+    if (c->watch_)
+        c->watch_->rolledBack();
+}
+
+int Connection::commitHook(void* self)
+{
+    // Rows written and not handed to the watch would be stored unlogged:
+    // such a COMMIT becomes a rollback.
+    auto* c = static_cast<Connection*>(self);
+    return c->watch_ && c->watch_->pending() ? 1 : 0;
+}
+
+Connection* Connection::of(sqlite3* db) { return openConnections().value(db); }
+
+bool Connection::needsOwnTransaction(sqlite3_stmt* st, const QString& sql) const
+{
+    // Inside a transaction of its own (BEGIN written by hand) a write
+    // commits with it.
+    if (depth_ != 0 || !watching() || sqlite3_stmt_readonly(st) || !sqlite3_get_autocommit(db_))
+        return false;
+    static const QRegularExpression rowWrite(R"(^\s*(INSERT|UPDATE|DELETE|REPLACE|WITH)\b)",
+                                             QRegularExpression::CaseInsensitiveOption);
+    if (!rowWrite.match(sql).hasMatch())
+        return false;
+    // A write a rule makes while another write runs is part of that one.
+    for (sqlite3_stmt* p = sqlite3_next_stmt(db_, nullptr); p; p = sqlite3_next_stmt(db_, p))
+        if (p != st && sqlite3_stmt_busy(p) && !sqlite3_stmt_readonly(p))
+            return false;
+    return true;
+}
+
+void Connection::beginOwnTransaction()
+{
+    Execute("BEGIN");
+    depth_ = 1;
+}
+
+void Connection::watchWrites(const QStringList& tables, CommitWatch onCommit)
+{
+    if (!db_)
+        throw Error(SQLITE_MISUSE, "The connection is not open.");
+    watch_.reset();
+    watch_ = std::make_unique<detail::WriteWatch>(*this, tables, std::move(onCommit));
+    watch_->setOn(true);
+}
+
+bool Connection::watching() const { return watch_ && watch_->on(); }
+
+void Connection::setWatching(bool on)
+{
+    if (watch_)
+        watch_->setOn(on);
+}
+
+Connection::Watching::Watching(Connection& c, bool on) : c_(c), was_(c.watching())
+{
+    c_.setWatching(on);
+}
+
+Connection::Watching::~Watching() { c_.setWatching(was_); }
+
 void Connection::Close()
 {
     clearCache();
+    watch_.reset();
     if (db_) {
+        openConnections().remove(db_);
         sqlite3_close_v2(db_);
         db_ = nullptr;
     }
@@ -251,17 +331,30 @@ int Connection::Execute(const QString& sql, const Params& params)
         rules_->keep();
     Cached s(*this, sql);
     bindAll(s.st, params);
-    if (rules_)
-        rules_->beginStatement();
-    int rc;
-    while ((rc = sqlite3_step(s.st)) == SQLITE_ROW) {
+    const bool own = needsOwnTransaction(s.st, sql);
+    if (own)
+        beginOwnTransaction();
+    int changed = 0;
+    try {
+        if (rules_)
+            rules_->beginStatement();
+        int rc;
+        while ((rc = sqlite3_step(s.st)) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE)
+            fail(QString(), sql);
+        // A key that replaced SQLite's choice is the one the row was stored under.
+        if (rules_ && rules_->rekeyed())
+            sqlite3_set_last_insert_rowid(db_, rules_->lastKey());
+        changed = sqlite3_changes(db_);
+        if (own)
+            CommitTrans();
+    } catch (...) {
+        if (own && depth_ > 0)
+            ignoringErrors([&] { RollbackTrans(); });
+        throw;
     }
-    if (rc != SQLITE_DONE)
-        fail(QString(), sql);
-    // A key that replaced SQLite's choice is the one the row was stored under.
-    if (rules_ && rules_->rekeyed())
-        sqlite3_set_last_insert_rowid(db_, rules_->lastKey());
-    return sqlite3_changes(db_);
+    return changed;
 }
 
 QVariant Connection::scalar(const QString& sql, const Params& params)
@@ -293,6 +386,21 @@ void Connection::CommitTrans()
         --depth_;
         Execute(QString("RELEASE nuptaro_%1").arg(depth_));
         return;
+    }
+    if (watch_) {
+        // What the transaction changed is handed over inside it; its own
+        // writes leave the caller's last key as it was. Should they fail,
+        // nothing of the transaction stays.
+        const sqlite3_int64 last = sqlite3_last_insert_rowid(db_);
+        try {
+            watch_->flush();
+        } catch (...) {
+            if (db_ && !sqlite3_get_autocommit(db_))
+                sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            depth_ = 0;
+            throw;
+        }
+        sqlite3_set_last_insert_rowid(db_, last);
     }
     try {
         Execute("COMMIT");

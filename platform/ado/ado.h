@@ -31,6 +31,7 @@ namespace ado {
 
 namespace detail {
 class WriteRules;
+class WriteWatch;
 }
 
 enum CursorType { adOpenForwardOnly = 0, adOpenKeyset = 1, adOpenDynamic = 2, adOpenStatic = 3 };
@@ -85,6 +86,16 @@ QString inUseElsewhere(const QString& file);
 using KeysFullText = std::function<QString(const QString& table)>;
 void setKeysFullText(KeysFullText text);
 QString keysFullText(const QString& table);
+
+// A row a transaction added, changed or deleted, as it commits: for a
+// change, the columns whose stored value it changed.
+struct RowChange {
+    enum Kind { Added, Changed, Deleted };
+    QString table;
+    qint64 key = 0;
+    Kind kind = Changed;
+    QStringList columns;
+};
 
 class Connection {
 public:
@@ -146,6 +157,30 @@ public:
     void RollbackTrans();
     int transactionDepth() const { return depth_; }
 
+    // Watching writes. Every row added, changed or deleted in one of `tables`
+    // (of the main file), by any statement, trigger or recordset, is noted;
+    // as the outermost transaction is about to commit, `onCommit` is handed
+    // what changed since it began, inside it: what it writes commits with
+    // the rest, and an error it throws undoes the whole transaction. A row
+    // written back to what it held counts for nothing. A write outside a
+    // transaction runs in one of its own; a COMMIT that would store rows not
+    // handed over is refused.
+    using CommitWatch = std::function<void(Connection&, const QList<RowChange>&)>;
+    void watchWrites(const QStringList& tables, CommitWatch onCommit);
+    bool watching() const;
+    // For as long as it lives, rows written are noted (on) or not (off).
+    class Watching {
+    public:
+        Watching(Connection& c, bool on);
+        ~Watching();
+        Watching(const Watching&) = delete;
+        Watching& operator=(const Watching&) = delete;
+
+    private:
+        Connection& c_;
+        bool was_;
+    };
+
     // Reserves the next key of a table at once, so it is readable before the
     // row is stored and never given out again. Keys come from this copy's
     // own range (see copyNumber).
@@ -199,10 +234,26 @@ private:
     void bindAll(sqlite3_stmt* st, const Params& params);
     [[noreturn]] void fail(const QString& what, const QString& statement);
 
+    void setWatching(bool on);
+    friend class Statement;
+    // The open connection of a handle, if any.
+    static Connection* of(sqlite3* db);
+    // Whether a statement about to run is a write outside any transaction
+    // that must run in one of its own (see watchWrites): not a rule's write
+    // inside another running write.
+    bool needsOwnTransaction(sqlite3_stmt* st, const QString& sql) const;
+    // Its own transaction takes the locks the statement takes, as the
+    // statement alone would (a file attached and not yet written stays so).
+    void beginOwnTransaction();
+    // SQLite's hooks, for the rules and the watch alike.
+    static void rolledBackHook(void* self);
+    static int commitHook(void* self);
+
     sqlite3* db_ = nullptr;
     QString path_;
     int depth_ = 0;
     std::unique_ptr<detail::WriteRules> rules_;
+    std::unique_ptr<detail::WriteWatch> watch_;
 };
 
 // Values as the layer hands them out: text as QString, whole numbers as
@@ -384,11 +435,9 @@ public:
     // Key of the base-table row a cell came from (also when the key column is
     // not selected); a null value for expressions.
     QVariant rowKey(int row, int col) const;
-    // Writes one cell of a stored row back to its base table at once. With
-    // `alsoWrite` (the change-log row, say) both are one transaction: when
-    // either is refused neither is stored, and the recordset shows the row
-    // as it was.
-    bool setCell(int row, int col, const QVariant& v, const std::function<void()>& alsoWrite = {});
+    // Writes one cell of a stored row back to its base table at once; when
+    // it is refused the recordset shows the row as it was.
+    bool setCell(int row, int col, const QVariant& v);
 
     void AddNew();
     void Update();
@@ -418,8 +467,7 @@ private:
     // The one table whose rows AddNew and Delete work on; throws when the
     // recordset shows several tables or cannot tell its rows apart.
     QString rowTable(const char* what) const;
-    void writeRow(int row, const QVector<int>& cols, const QVector<QVariant>& values,
-                  const std::function<void()>& alsoWrite = {});
+    void writeRow(int row, const QVector<int>& cols, const QVector<QVariant>& values);
     void insertRow();
     void updateRow();
     void refetchRow(int row);
@@ -495,6 +543,7 @@ private:
     sqlite3* db_;
     QString sql_;
     QString file_;  // the file the errors name, "" for the handle's own
+    Connection* own_ = nullptr;  // the connection whose transaction this write runs in, its own
 };
 
 // Whole or nothing: rolls back unless committed.

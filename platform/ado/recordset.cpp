@@ -518,7 +518,7 @@ QVariant Recordset::rowKey(int row, int col) const
     return rows_.value(row, cols_.size() + cols_[col].hiddenRowid);
 }
 
-bool Recordset::setCell(int row, int col, const QVariant& v, const std::function<void()>& alsoWrite)
+bool Recordset::setCell(int row, int col, const QVariant& v)
 {
     requireOpen();
     if (row < 0 || row >= rows_.rows() || col < 0 || col >= cols_.size())
@@ -528,7 +528,7 @@ bool Recordset::setCell(int row, int col, const QVariant& v, const std::function
     QVariant stored;
     if (!convert::toStorage(cols_[col].kind, v, stored))
         return false;
-    writeRow(row, {col}, {stored}, alsoWrite);
+    writeRow(row, {col}, {stored});
     return true;
 }
 
@@ -661,17 +661,13 @@ void Recordset::updateRow()
         writeRow(row, cols, values);
 }
 
-void Recordset::writeRow(int row, const QVector<int>& cols, const QVector<QVariant>& values,
-                         const std::function<void()>& alsoWrite)
+void Recordset::writeRow(int row, const QVector<int>& cols, const QVector<QVariant>& values)
 {
     // One UPDATE per base table, each on the one row the values came from.
     QStringList tables;
     for (int c : cols)
         if (!tables.contains(cols_[c].table, Qt::CaseInsensitive))
             tables << cols_[c].table;
-    std::optional<Transaction> together;
-    if (alsoWrite)
-        together.emplace(*conn_);
     for (const QString& table : tables) {
         QStringList sets;
         Params params;
@@ -691,10 +687,6 @@ void Recordset::writeRow(int row, const QVector<int>& cols, const QVector<QVaria
             throw error(3251, QString("The row has no %1 record to update.").arg(table));
         params << rowid;
         conn_->Execute(QString("UPDATE %1 SET %2 WHERE rowid = ?").arg(quoteIdent(table), sets.join(", ")), params);
-    }
-    if (together) {
-        alsoWrite();
-        together->commit();
     }
     for (int k = 0; k < cols.size(); ++k)
         rows_.setValue(row, cols[k], values[k]);

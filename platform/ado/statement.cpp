@@ -1,6 +1,10 @@
 #include "platform/ado/ado.h"
 
+#include "platform/ado/ignoring.h"
+
 #include <sqlite3.h>
+
+#include <utility>
 
 namespace ado {
 
@@ -44,7 +48,12 @@ Statement::Statement(Connection& conn, const QString& sql) : Row(nullptr), db_(c
     st_ = prepare(db_, sql_, file_);
 }
 
-Statement::~Statement() { sqlite3_finalize(st_); }
+Statement::~Statement()
+{
+    sqlite3_finalize(st_);
+    if (own_)
+        ignoringErrors([&] { own_->CommitTrans(); });
+}
 
 void Statement::fail(const QString& what) const { throw lastError(db_, what, sql_, file_); }
 
@@ -65,9 +74,25 @@ void Statement::bind(int index, const QString& value)
 
 bool Statement::step()
 {
+    // A write outside a transaction on a watched connection runs in one of
+    // its own, as through Execute.
+    if (!own_ && !sqlite3_stmt_busy(st_))
+        if (Connection* c = Connection::of(db_); c && c->needsOwnTransaction(st_, sql_)) {
+            c->beginOwnTransaction();
+            own_ = c;
+        }
     const int rc = sqlite3_step(st_);
     if (rc == SQLITE_ROW)
         return true;
+    if (Connection* c = std::exchange(own_, nullptr)) {
+        if (rc == SQLITE_DONE) {
+            c->CommitTrans();
+            return false;
+        }
+        const Error e = lastError(db_, QString(), sql_, file_);
+        ignoringErrors([&] { c->RollbackTrans(); });
+        throw e;
+    }
     if (rc == SQLITE_DONE)
         return false;
     fail(QString());
@@ -84,6 +109,8 @@ void Statement::reset()
 {
     sqlite3_reset(st_);
     sqlite3_clear_bindings(st_);
+    if (Connection* c = std::exchange(own_, nullptr))
+        c->CommitTrans();
 }
 
 int Statement::changes() const { return sqlite3_changes(db_); }

@@ -8,26 +8,6 @@
 
 namespace grid {
 
-// --------------------------------------------------------------- change log
-
-namespace {
-ChangeLog& changeLogHook()
-{
-    static ChangeLog log;
-    return log;
-}
-}  // namespace
-
-void setChangeLog(ChangeLog log)
-{
-    changeLogHook() = std::move(log);
-}
-
-const ChangeLog& changeLog()
-{
-    return changeLogHook();
-}
-
 // ------------------------------------------------------------------ editing
 
 bool GridEX::editCell(int row, int column, const QVariant& v)
@@ -57,8 +37,7 @@ bool GridEX::editCell(int row, int column, const QVariant& v)
     bool ok = false;
     inEdit_ = true;
     try {
-        // The cell and its change-log row are stored together or not at all.
-        ok = rs_->setCell(record, column - 1, in, [&] { logEdit(record, column); });
+        ok = rs_->setCell(record, column - 1, in);
     } catch (const ado::Error& e) {
         ok = false;
         lastEditError_ = e.description();
@@ -84,18 +63,6 @@ bool GridEX::typedValue(int column, const QVariant& v, QVariant& out) const
         return true;
     }
     return regional::readValue(kind, v.toString(), out);
-}
-
-void GridEX::logEdit(int record, int column)
-{
-    // The change log names the changed row by its table and key; the key of
-    // the base row comes from the recordset, selected or not.
-    const QString table = rs_->fieldTable(column - 1);
-    if (table.isEmpty() || !changeLog())
-        return;
-    const QVariant id = rs_->rowKey(record, column - 1);
-    if (!id.isNull())
-        changeLog()(table, id.toLongLong(), 2, rs_->fieldOrigin(column - 1));
 }
 
 bool GridEX::editPending() const

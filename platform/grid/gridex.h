@@ -74,14 +74,6 @@ constexpr int kCellFontPixels = 11;
 constexpr int kHeaderFontPixels = 10;
 constexpr int kHeaderTextPad = 6;
 
-// Writes the change-log row of a record that a grid stored: its table, key
-// and action (1 added, 2 changed), and for a change the column written.
-// The program installs it once; it skips
-// tables that are no records of its own. Unset, nothing is logged.
-using ChangeLog = std::function<void(const QString& table, qint64 key, int action, const QString& column)>;
-void setChangeLog(ChangeLog log);
-const ChangeLog& changeLog();
-
 // An amount within what currency holds, in whole ten-thousandths.
 qint64 toTenThousandths(double v);
 
@@ -374,7 +366,6 @@ private:
     void onRowChanged(int row);
     void scheduleRebuild();
     void keyed(bool done);   // the rows' view begins or ends a key
-    void logEdit(int record, int column);
     // Tells why the database refused a typed cell, and opens the cell again
     // with what was typed.
     void reopenRefused(const CellRefusal& refused);

@@ -466,17 +466,6 @@ bool GridEX::commitNewRow()
                 emit editRejected(kNewRowLine, c, v.toString());
         }
         rs_->Update();
-        // The added row and its log row are stored together.
-        const int added = rs_->RecordCount() - 1;
-        for (int i = 0; i < rs_->fieldCount(); ++i) {
-            const QString table = rs_->fieldTable(i);
-            if (table.isEmpty())
-                continue;
-            const QVariant key = rs_->rowKey(added, i);
-            if (!key.isNull() && changeLog())
-                changeLog()(table, key.toLongLong(), 1, QString());
-            break;
-        }
         t.commit();
     } catch (const ado::Error& e) {
         why = e.description();

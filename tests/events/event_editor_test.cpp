@@ -126,7 +126,7 @@ TEST_F(EventEditorTest, ARefusedSaveKeepsTheWindowAndAVanishedEventIsNeverInsert
     EXPECT_EQ(count("SELECT COUNT(*) FROM SYNCHRO"), 0) << "no log row without its write";
 
     db().Execute("DROP TRIGGER locked");
-    db().Execute("DELETE FROM EVENT");
+    given("DELETE FROM EVENT");
     click(e.cmdSave);
     ASSERT_EQ(messages.msgs->shown.size(), 2);
     EXPECT_EQ(messages.msgs->shown[1].text, "This event has been deleted, so it cannot be saved.");

@@ -72,9 +72,9 @@ TEST_F(EventListsTest, EachListOrdersMovesDeletesAndLogsItsRows)
         EXPECT_EQ(rows(l, id), "A:1 B:2");
         EXPECT_EQ(logRows(l.table, keyOf(l, "A"), 1), 1);
         EXPECT_EQ(logRows(l.table, keyOf(l, "B"), 1), 1);
-        db().Execute(QString("INSERT INTO %1 (EVENT_ID, %2, %3) VALUES (?, 9, 'C')")
-                         .arg(l.table, l.orderColumn, db().columnNames(l.table)[3]),
-                     {id});
+        given(QString("INSERT INTO %1 (EVENT_ID, %2, %3) VALUES (?, 9, 'C')")
+                  .arg(l.table, l.orderColumn, db().columnNames(l.table)[3]),
+              {id});
         clickTab(l.tab);  // the chosen tab again reads the list again
         ASSERT_EQ(g->rowCount(), 3);
         EXPECT_EQ(e.maxOrder(l.id), 9);
@@ -243,9 +243,9 @@ TEST_F(EventListsTest, TheStartTimePickerOpensAtTheEventsStartAndStoresTheChosen
     EXPECT_FALSE(e.dtPlayscript->isVisible());
     g->cancelEdit();
     // A row from elsewhere, edited here, is logged as changed.
-    db().Execute("INSERT INTO EVENT_PLAYSCRIPT (EVENT_ID, EVENT_PLAYSCRIPT_ORDER, EVENT_PLAYSCRIPT_TEXT) VALUES "
-                 "(?, 5, 'Speeches')",
-                 {id});
+    given("INSERT INTO EVENT_PLAYSCRIPT (EVENT_ID, EVENT_PLAYSCRIPT_ORDER, EVENT_PLAYSCRIPT_TEXT) VALUES "
+          "(?, 5, 'Speeches')",
+          {id});
     clickTab("Playscript");
     clickLine(g, 2, 5);
     QTest::keyClick(t, Qt::Key_F2);

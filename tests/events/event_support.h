@@ -29,10 +29,10 @@ protected:
     qint64 event(const QString& name, bool flags = true)
     {
         const qint64 id = db().reserveKey("EVENT");
-        db().Execute("INSERT INTO EVENT (EVENT_ID, EVENT_NAME, EVENT_STARTDATE, EVENT_ENDDATE, EVENT_HASFOOD, "
-                     "EVENT_HASDECORATION, EVENT_HASMUSIC, EVENT_HASPLAYSCRIPT) VALUES (?, ?, '2004-06-12 14:30:00', "
-                     "'2004-06-12 18:00:00', ?, ?, ?, ?)",
-                     {id, name, flags, flags, flags, flags});
+        given("INSERT INTO EVENT (EVENT_ID, EVENT_NAME, EVENT_STARTDATE, EVENT_ENDDATE, EVENT_HASFOOD, "
+              "EVENT_HASDECORATION, EVENT_HASMUSIC, EVENT_HASPLAYSCRIPT) VALUES (?, ?, '2004-06-12 14:30:00', "
+              "'2004-06-12 18:00:00', ?, ?, ?, ?)",
+              {id, name, flags, flags, flags, flags});
         return id;
     }
     // Modify Event on the events view, as from the navigation bar.

@@ -42,9 +42,9 @@ protected:
     static qlonglong logRows(qint64 id, int action) { return testsupport::logRows("TASKS", id, action); }
     qint64 insertTask()
     {
-        db().Execute("INSERT INTO TASKS (TASK_NAME, TASK_DUEDATE, TASK_PRIORITY, TASK_ASSIGN, TASK_EVENT, "
-                     "TASK_NOTES) VALUES ('Order the cake', '2027-06-12 00:00:00', 'Someday', 'Aunt May', "
-                     "'Brunch', 'three tiers')");
+        given("INSERT INTO TASKS (TASK_NAME, TASK_DUEDATE, TASK_PRIORITY, TASK_ASSIGN, TASK_EVENT, "
+              "TASK_NOTES) VALUES ('Order the cake', '2027-06-12 00:00:00', 'Someday', 'Aunt May', "
+              "'Brunch', 'three tiers')");
         return db().scalar("SELECT max(TASK_ID) FROM TASKS").toLongLong();
     }
 };
@@ -155,7 +155,7 @@ TEST_F(TaskEditor, SavesThatCannotBeMadeLeaveNothingBehind)
     // Deleted while open: said so, closed, never inserted again.
     messages.msgs->shown.clear();
     open(Task::Mode::Edit, id, [&](Task& t) {
-        db().Execute("DELETE FROM TASKS");
+        given("DELETE FROM TASKS");
         click(t.cmdSave);
         EXPECT_FALSE(t.isLoaded());
     });

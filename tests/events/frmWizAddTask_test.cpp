@@ -110,8 +110,8 @@ protected:
     qint64 task(const QString& name, const QVariant& stdId, bool done = false)
     {
         const qint64 id = db().reserveKey("TASKS");
-        db().Execute("INSERT INTO TASKS (TASK_ID, TASK_NAME, TASK_STDID, TASK_COMPLETE) VALUES (?, ?, ?, ?)",
-                     {id, name, stdId, done});
+        given("INSERT INTO TASKS (TASK_ID, TASK_NAME, TASK_STDID, TASK_COMPLETE) VALUES (?, ?, ?, ?)",
+              {id, name, stdId, done});
         return id;
     }
     // Opens the scheduler as the navigation item does; `body` runs while it
@@ -219,8 +219,8 @@ TEST_F(SchedulerTest, FirstRunAddsEveryStandardTaskLoggedAndAReRunOnlyMovesTheir
         // Hand-made tasks stay; standard tasks since marked done, noted or renamed keep it.
         const qint64 handMade = task("Buy shoes", QVariant());
         task("Call the florist", 0);
-        db().Execute("UPDATE TASKS SET TASK_COMPLETE = 1, TASK_NOTES = 'Three tiers' WHERE TASK_STDID = 2");
-        db().Execute("UPDATE TASKS SET TASK_NAME = 'Book the church by noon' WHERE TASK_STDID = 1");
+        given("UPDATE TASKS SET TASK_COMPLETE = 1, TASK_NOTES = 'Three tiers' WHERE TASK_STDID = 2");
+        given("UPDATE TASKS SET TASK_NAME = 'Book the church by noon' WHERE TASK_STDID = 1");
         const QVariant version = db().scalar("SELECT max(FIELD_STAMP) FROM SYNCHRO_FIELD");
         editing::setClock([] { return at(2026, 12, 7, 9); });
         run(QDate(2027, 6, 5), {ui::vbOK, ui::vbYes, ui::vbYes});

@@ -96,7 +96,7 @@ protected:
     qint64 event(const QString& name, const QVariant& start)
     {
         const qint64 id = db().reserveKey("EVENT");
-        db().Execute("INSERT INTO EVENT (EVENT_ID, EVENT_NAME, EVENT_STARTDATE) VALUES (?, ?, ?)", {id, name, start});
+        given("INSERT INTO EVENT (EVENT_ID, EVENT_NAME, EVENT_STARTDATE) VALUES (?, ?, ?)", {id, name, start});
         return id;
     }
     // Every event as "key name start", by key.
@@ -186,7 +186,7 @@ TEST_F(WizardTest, EveryBoxIsStoredInItsColumnAndReadBackTheSecondSaveOverwrites
 
 TEST_F(WizardTest, LoadingTakesTheFirstRowByKeyAndASaveWritesOnlyWhatWasTyped)
 {
-    db().Execute("INSERT INTO OUR_WEDDING (OUR_WEDDING_ID, BRIDE_FNAME, GROOM_FNAME) VALUES (9, 'Later', 'Later')");
+    given("INSERT INTO OUR_WEDDING (OUR_WEDDING_ID, BRIDE_FNAME, GROOM_FNAME) VALUES (9, 'Later', 'Later')");
     writeAsAnotherProgram("INSERT INTO OUR_WEDDING (OUR_WEDDING_ID, BRIDE_FNAME, BRIDE_LNAME, PLAN_SHOWER, "
                           "DATE_CEREMONY, DATE_RECEPTION, DATE_SHOWER, GROOM_MOTHER) VALUES (3, NULL, 'Lane', -1, "
                           "NULL, 'soon', '2027-05-01 10:30:45', 'Ruth')");
@@ -229,8 +229,8 @@ TEST_F(WizardTest, TickedStandardEventsAreReDatedByExactNameOrMadeAtNoon)
     const qint64 shower2 = event("Shower", "2004-02-02 09:15:00");
     const qint64 rehearsal = event("Rehearsal Dinner", QVariant());
     const qint64 bachelor = event("Bachelor Party", "2004-03-03 20:00:00");
-    db().Execute("UPDATE EVENT SET EVENT_ENDDATE = '2004-06-13 01:00:00' WHERE EVENT_ID = ?", {ceremony});
-    db().Execute("UPDATE EVENT SET EVENT_ENDDATE = '2004-01-01 22:00:00' WHERE EVENT_ID = ?", {rehearsal});
+    given("UPDATE EVENT SET EVENT_ENDDATE = '2004-06-13 01:00:00' WHERE EVENT_ID = ?", {ceremony});
+    given("UPDATE EVENT SET EVENT_ENDDATE = '2004-01-01 22:00:00' WHERE EVENT_ID = ?", {rehearsal});
     open([&](frmWizard& f) {
         clickTab("Events");
         for (int i : {0, 1, 2, 3, 5, 6})
@@ -262,7 +262,6 @@ TEST_F(WizardTest, TickedStandardEventsAreReDatedByExactNameOrMadeAtNoon)
 
     // A standard event deleted since is made again under a key of this copy.
     db().Execute("DELETE FROM EVENT WHERE EVENT_ID = 2");
-    modSynchro::LogChange("EVENT", 2, modSynchro::Deleted);
     open([&](frmWizard& f) { click(f.cmdSave); });
     const qint64 again = db().scalar("SELECT EVENT_ID FROM EVENT WHERE EVENT_NAME = 'Reception'").toLongLong();
     EXPECT_EQ(again / ado::Connection::kKeyRange, db().copyNumber());

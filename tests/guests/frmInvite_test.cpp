@@ -28,7 +28,7 @@ protected:
     {
         const qint64 id = db().reserveKey(sql.section(' ', 2, 2));
         p.prepend(id);
-        db().Execute(sql, p);
+        given(sql, p);
         return id;
     }
     // Each person is known by the first name.
@@ -146,6 +146,7 @@ protected:
     // Two parties named "Smith" that the case-blind order may part by "SMITH".
     qint64 seed()
     {
+        const modSynchro::Unversioned seeding(db());
         ado::Transaction quick(db());
         for (const char* t : {"EVENT", "GUEST", "SUBGUEST", "INVITE", "SYNCHRO", "TABLES", "SEATING"})
             db().Execute(QString("DELETE FROM %1").arg(t));

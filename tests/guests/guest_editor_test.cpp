@@ -382,7 +382,7 @@ TEST_F(GuestEditor, PeopleAreAddedToTheShownPartyAndEditedInPlace)
     const qint64 min = db().scalar("SELECT SUBGUEST_ID FROM SUBGUEST WHERE SUBGUEST_FNAME = 'Min'").toLongLong();
     EXPECT_EQ(column("SUBGUEST", "SUBGUEST_LNAME", min), "") << "the party's last name was empty";
     EXPECT_EQ(column("SUBGUEST", "SUBGUEST_NOTE", min), "Vegetarian");
-    EXPECT_EQ(log().last(), entry("SUBGUEST", min, 2));
+    EXPECT_EQ(log().last(), entry("SUBGUEST", min, 1));
     ASSERT_EQ(g.GridSubguest->rowCount(), 2);
     EXPECT_EQ(g.GridSubguest->text(2, 1), "Min");
     EXPECT_EQ(g.GridSubguest->text(2, 3), "Ms.");

@@ -968,10 +968,9 @@ TEST(GuestMerge, FoldsExactNamesIntoTheOldestParty)
         ado::Connection& db = modQVDatabase::gConn;
         QList<qint64> parties, people;
         for (const QString& p : c.parties) {
-            db.Execute("INSERT INTO GUEST (GUEST_PARTYNAME) VALUES (?)", {p});
-            parties << db.scalar("SELECT last_insert_rowid()").toLongLong();
-            db.Execute("INSERT INTO SUBGUEST (GUEST_ID, SUBGUEST_FNAME) VALUES (?, ?)", {parties.last(), p});
-            people << db.scalar("SELECT last_insert_rowid()").toLongLong();
+            parties << testsupport::insertRow("INSERT INTO GUEST (GUEST_PARTYNAME) VALUES (?)", {p});
+            people << testsupport::insertRow("INSERT INTO SUBGUEST (GUEST_ID, SUBGUEST_FNAME) VALUES (?, ?)",
+                                             {parties.last(), p});
         }
         {
             ado::Transaction t(db);

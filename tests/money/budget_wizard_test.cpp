@@ -228,7 +228,7 @@ TEST_F(BudgetWizard, SaveBudgetMergesTheStandardListIntoTheBudget)
                      {id});
     };
 
-    // First save: a row per standard item, each written, then logged as added.
+    // First save: a row per standard item written, then each logged as added.
     frmAutoBudget& f = open();
     enter(f, 0, "123456.78");
     click(f.cmdSave);
@@ -237,7 +237,9 @@ TEST_F(BudgetWizard, SaveBudgetMergesTheStandardListIntoTheBudget)
     EXPECT_EQ(count("SELECT count(*) FROM SYNCHRO WHERE SYNCHRO_TABLE = 'BUDGET' AND SYNCHRO_ACTION = 1"), n);
     QStringList expected;
     for (int i = 0; i < n; ++i)
-        expected << "insert" << "log 1";
+        expected << "insert";
+    for (int i = 0; i < n; ++i)
+        expected << "log 1";
     expected << "refresh BudgetRS";
     EXPECT_EQ(traced(), expected);
     EXPECT_EQ(cell("SELECT BUDGET_AMT FROM BUDGET WHERE BUDGET_STDBUDGETID = 1").toDouble(), 123456.78);

@@ -78,10 +78,10 @@ protected:
     void SetUp() override
     {
         MoneyTest::SetUp();
-        db().Execute("INSERT INTO VENDOR (VENDOR_NAME) VALUES ('Bloom & Co'), (NULL), ('Harp Trio')");
-        db().Execute("INSERT INTO EVENT (EVENT_NAME) VALUES ('Reception'), (NULL), ('Ceremony')");
-        db().Execute("INSERT INTO SUBGUEST (SUBGUEST_FNAME, SUBGUEST_LNAME) VALUES ('Ann', 'Lee'), (NULL, 'Moss'), "
-                     "('Bo', 'Adams'), ('Cy', NULL)");
+        given("INSERT INTO VENDOR (VENDOR_NAME) VALUES ('Bloom & Co'), (NULL), ('Harp Trio')");
+        given("INSERT INTO EVENT (EVENT_NAME) VALUES ('Reception'), (NULL), ('Ceremony')");
+        given("INSERT INTO SUBGUEST (SUBGUEST_FNAME, SUBGUEST_LNAME) VALUES ('Ann', 'Lee'), (NULL, 'Moss'), "
+              "('Bo', 'Adams'), ('Cy', NULL)");
     }
 
     Editor measures(Editor e, const QString& caption, int sizes)
@@ -257,7 +257,7 @@ protected:
     }
 };
 
-TEST_F(Editors, EachBoxIsAddedAndEditedThroughItsColumnWithItsLogRowFirst)
+TEST_F(Editors, EachBoxIsAddedAndEditedThroughItsColumnWithItsLogRow)
 {
     for (const Editor& e : editors()) {
         SCOPED_TRACE(e.table.toStdString());
@@ -284,10 +284,10 @@ TEST_F(Editors, EachBoxIsAddedAndEditedThroughItsColumnWithItsLogRowFirst)
         EXPECT_FALSE(f.isLoaded());
         const qint64 key = cell(QString("SELECT MAX(%1) FROM %2").arg(db().keyColumn(e.table), e.table)).toLongLong();
         expectRow(e, key, added);
-        EXPECT_EQ(traced(), QStringList({"log 1", "insert", "refresh " + e.grid}));
+        EXPECT_EQ(traced(), QStringList({"insert", "log 1", "refresh " + e.grid}));
         EXPECT_EQ(cell(e.unchanged), unchanged);
 
-        db().Execute(e.beforeEdit);
+        given(e.beforeEdit);
         traced();
         e.open(Mode::Edit, key);
         EXPECT_EQ(f.widget()->windowTitle(), e.titles[1]);

@@ -31,7 +31,7 @@ TEST_F(ExpenseEditor, AddAndNewStartEmptyOnTodayAndAddARow)
 {
     for (const frmAddExpense::Mode mode : {frmAddExpense::Mode::Add, frmAddExpense::Mode::New}) {
         SCOPED_TRACE(mode == frmAddExpense::Mode::Add ? "Add" : "New");
-        db().Execute("DELETE FROM EXPENSES");
+        given("DELETE FROM EXPENSES");
         traced();
         frmAddExpense& f = open(mode);
         EXPECT_EQ(f.window()->windowTitle(), "Add Expense Item");
@@ -41,7 +41,7 @@ TEST_F(ExpenseEditor, AddAndNewStartEmptyOnTodayAndAddARow)
         type(f.Text1[0], "Bouquets");
         click(f.cmdSave);
         EXPECT_EQ(row(cell("SELECT EXPENSE_ID FROM EXPENSES").toLongLong())[0], "Bouquets");
-        EXPECT_EQ(traced(), QStringList({"log 1", "insert", "refresh ExpensesRS"}));
+        EXPECT_EQ(traced(), QStringList({"insert", "log 1", "refresh ExpensesRS"}));
     }
 }
 
@@ -70,7 +70,7 @@ TEST_F(ExpenseEditor, ABudgetItemBecomesANewExpenseWithoutARefresh)
     open(frmAddExpense::Mode::Budget, 77);
     click(f.cmdSave);
     EXPECT_EQ(count("SELECT count(*) FROM EXPENSES WHERE EXPENSE_TEXT = 'Cake' AND EXPENSE_AMTDUE = 500"), 1);
-    EXPECT_EQ(traced(), QStringList({"log 1", "insert"}));
+    EXPECT_EQ(traced(), QStringList({"insert", "log 1"}));
     EXPECT_EQ(cell("SELECT BUDGET_AMT FROM BUDGET WHERE BUDGET_ID = ?", {budget}).toDouble(), 500.0);
     EXPECT_EQ(count("SELECT count(*) FROM SYNCHRO WHERE SYNCHRO_TABLE = 'BUDGET'"), 0);
 }
@@ -81,7 +81,7 @@ TEST_F(ExpenseEditor, OneDeletedWhileOpenWritesNothing)
     traced();
     frmAddExpense& f = open(frmAddExpense::Mode::Edit, key);
     type(f.Text1[0], "Band, late");
-    db().Execute("DELETE FROM EXPENSES WHERE EXPENSE_ID = ?", {key});
+    given("DELETE FROM EXPENSES WHERE EXPENSE_ID = ?", {key});
     click(f.cmdSave);
     EXPECT_EQ(messages.msgs->texts(), QStringList{editing::kRecordGone});
     EXPECT_FALSE(f.isLoaded());

@@ -200,6 +200,8 @@ TEST_F(AdoTest, ConversionTable)
 
 TEST_F(AdoTest, EditThroughAJoinChangesOneBaseRowAndOnlyTheChangedColumn)
 {
+    // The count below is of the data rows alone: no log rows beside them.
+    const modSynchro::Unversioned unlogged(db());
     db().Execute("INSERT INTO EVENT (EVENT_ID, EVENT_NAME) VALUES (1, 'Reception'), (2, 'Shower')");
     db().Execute("INSERT INTO GUEST (GUEST_ID, GUEST_PARTYNAME) VALUES (10, 'Smith')");
     db().Execute("INSERT INTO SUBGUEST (SUBGUEST_ID, GUEST_ID, SUBGUEST_FNAME) VALUES (100, 10, 'Ann'), (101, 10, 'Bob')");

@@ -175,7 +175,6 @@ TEST_F(EditedMeanwhile, ASaveStoresWhatTheUserChangedOverAChangeMadeMeanwhile)
         const Kind& k = kKinds[i];
         db().Execute(QString("UPDATE %1 SET %2 = 'Merged' WHERE %3 = ?").arg(k.table, k.otherColumn, db().keyColumn(k.table)),
                      {keys[i]});
-        log(k.table, keys[i], modSynchro::Changed);
     }
     for (size_t i = 0; i < keys.size(); ++i) {
         const Kind& k = kKinds[i];

@@ -20,7 +20,6 @@ TEST_F(Editing, ARefusedStepUndoesTheWholeSaveAndSaysWhy)
     const qlonglong logBefore = count("SELECT count(*) FROM SYNCHRO");
     const bool saved = editing::saveAll([&] {
         db().Execute("INSERT INTO TASKS (TASK_NAME) VALUES (?)", {QString("Book the hall")});
-        modSynchro::LogChange("TASKS", 1, 1);
         db().Execute("INSERT INTO NO_SUCH_TABLE VALUES (1)");
     });
     EXPECT_FALSE(saved);

@@ -157,7 +157,6 @@ protected:
             } else if (what == "money") {
                 db().Execute("INSERT INTO EXPENSES (EXPENSE_TEXT, EXPENSE_AMTPAID) VALUES (?, ?)",
                              {name, QString("$1,234.50")});
-                log("EXPENSES", db().lastInsertId(), modSynchro::Added);
                 EXPECT_EQ(rows("SELECT typeof(EXPENSE_AMTPAID), EXPENSE_AMTPAID FROM EXPENSES WHERE EXPENSE_TEXT = '"
                                + name + "'"),
                           "3:real|2:1234.5\n");

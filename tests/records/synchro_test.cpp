@@ -19,7 +19,7 @@ TEST_F(TwoCopies, AReplicaCarriesWhatChangedSinceThePartnerMergedIt)
     const qint64 baker = addGuest("Baker");
     deleteGuest(baker);
     addGuest("Cole");
-    log("TASKS", 999, modSynchro::Changed);  // no such record: nothing to carry
+    gConn.Execute("UPDATE TASKS SET TASK_NAME = 'Cake' WHERE TASK_ID = 999");  // no such record: nothing to carry
 
     QStringList steps;
     const int packed = synchro::Prepare(gConn, [&](const QString& t, int p) {
@@ -224,12 +224,10 @@ TEST_F(TwoCopies, RefusalsAndFailuresLeaveTheDatabaseUnchanged)
     const qint64 baker = addGuest("Baker");
     addRecord("SUBGUEST", "GUEST_ID, SUBGUEST_FNAME", {baker, "Bea"});
     gConn.Execute("DELETE FROM TITLES WHERE TITLE_ID = 1");
-    log("TITLES", 1, modSynchro::Deleted);
     const qint64 task = gConn.reserveKey("TASKS");
     gConn.Execute("INSERT INTO TASKS (TASK_ID, TASK_NAME, TASK_DUEDATE) VALUES (?, 'Book the band', "
                   "'2026-06-01 00:00:00')",
                   {task});
-    log("TASKS", task, modSynchro::Added);
     const QString good = replicaOf(B, "good.qvd");
     use(A);
     const qint64 adams = addGuest("Adams");
@@ -429,10 +427,6 @@ TEST_F(TwoCopies, LongWorkIsToldEveryFewThousandRowsAndCancelledAtOnce)
     db().Execute("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?2) INSERT INTO GUEST "
                  "(GUEST_ID, GUEST_PARTYNAME, GUEST_CITY) SELECT ?1 + i, 'Party ' || i, 'Salem' FROM n",
                  {first, parties});
-    QList<qint64> keys;
-    for (int i = 0; i < parties; ++i)
-        keys << first + i;
-    modSynchro::LogChanges("GUEST", keys, modSynchro::Added);
     int told = 0;
     synchro::Prepare(db(), [&](const QString&, int) { return ++told > 0; });
     EXPECT_GE(told, parties / 2000);
@@ -594,7 +588,6 @@ protected:
                      {parties});
         QList<qint64> keys;
         db().forEachRow("SELECT GUEST_ID FROM GUEST", {}, [&](const ado::Row& r) { keys << r.integer(0); });
-        modSynchro::LogChanges("GUEST", keys, modSynchro::Added);
         merge(B, replicaOf(A, "first.qvd"));
         merge(A, replicaOf(B, "back.qvd"));
         for (qint64 key : keys.mid(0, 5))

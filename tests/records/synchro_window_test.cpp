@@ -49,7 +49,6 @@ protected:
     {
         const qint64 key = db().reserveKey("GUEST");
         db().Execute("INSERT INTO GUEST (GUEST_ID, GUEST_PARTYNAME) VALUES (?, ?)", {key, name});
-        modSynchro::LogChange("GUEST", key, modSynchro::Added);
         return key;
     }
     QString staging() { return folder->file("/data/synchro.qvd"); }
@@ -160,7 +159,6 @@ protected:
     {
         const qint64 key = db().reserveKey("VENDOR");
         db().Execute("INSERT INTO VENDOR (VENDOR_ID, VENDOR_NAME) VALUES (?, ?)", {key, name});
-        log("VENDOR", key, modSynchro::Added);
     }
     QStringList gridTexts()
     {

@@ -45,7 +45,6 @@ protected:
             } else if (w[1] == "answer") {
                 const QVariant invite = db().scalar("SELECT INVITE_ID FROM INVITE WHERE SUBGUEST_ID = ?", {people[w[2]]});
                 db().Execute("UPDATE INVITE SET INVITE_RSVP_TEXT = 'Attending' WHERE INVITE_ID = ?", {invite});
-                log("INVITE", invite.toLongLong(), modSynchro::Changed);
             } else if (w[1] == "<") {
                 frmSynchronize& f = frmSynchronize::instance();
                 f.Load();

@@ -33,7 +33,7 @@ protected:
             marks += ", ?";
         ado::Params p{id};
         p << values;
-        db().Execute(QString("INSERT INTO %1 (%2, %3) VALUES (%4)").arg(table, db().keyColumn(table), columns, marks), p);
+        given(QString("INSERT INTO %1 (%2, %3) VALUES (%4)").arg(table, db().keyColumn(table), columns, marks), p);
         return id;
     }
     qint64 event(const QString& name) { return insert("EVENT", "EVENT_NAME", {name}); }

@@ -4,6 +4,7 @@
 // and the folder screenshots are saved in.
 
 #include "records/modQVDatabase.h"
+#include "records/modSynchro.h"
 #include "support/userinput.h"
 
 #include <gtest/gtest.h>
@@ -16,9 +17,11 @@
 
 namespace testsupport {
 
-// Runs an insert and gives the new row's key.
+// Runs an insert of a row the test starts from (no change of this copy's:
+// nothing logged) and gives the new row's key.
 inline qint64 insertRow(const QString& sql, const ado::Params& p = {})
 {
+    const modSynchro::Unversioned seeding(modQVDatabase::gConn);
     modQVDatabase::gConn.Execute(sql, p);
     return modQVDatabase::gConn.scalar("SELECT last_insert_rowid()").toLongLong();
 }

@@ -5,6 +5,7 @@
 // working database.
 
 #include "records/modQVDatabase.h"
+#include "records/modSynchro.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/messages.h"
 #include "support/printers.h"
@@ -112,6 +113,13 @@ protected:
     }
     ado::Connection& db() { return modQVDatabase::gConn; }
     void writeAsAnotherProgram(const QString& sql) { testsupport::writeAsAnotherProgram(db(), sql); }
+    // Rows a test starts from, as a file could hold them: written through
+    // the program's rules, but no change of this copy's (nothing logged).
+    void given(const QString& sql, const ado::Params& p = {})
+    {
+        const modSynchro::Unversioned seeding(db());
+        db().Execute(sql, p);
+    }
     qlonglong count(const QString& sql, const ado::Params& p = {}) { return db().scalar(sql, p).toLongLong(); }
     // Every row of a query as its values joined by `sep`, dates in their stored form.
     QStringList rows(const QString& sql, const ado::Params& p = {}, const QString& sep = "|")

@@ -142,15 +142,13 @@ protected:
     }
     ado::Connection& db() { return modQVDatabase::gConn; }
 
-    void log(const QString& table, qint64 key, short action) { modSynchro::LogChange(table, key, action); }
     qint64 addGuest(const QString& name)
     {
         const qint64 key = db().reserveKey("GUEST");
         db().Execute("INSERT INTO GUEST (GUEST_ID, GUEST_PARTYNAME, GUEST_CITY) VALUES (?, ?, 'Salem')", {key, name});
-        log("GUEST", key, modSynchro::Added);
         return key;
     }
-    // A record of any table with the given columns, logged as added.
+    // A record of any table with the given columns.
     qint64 addRecord(const QString& table, const QString& columns, const ado::Params& values)
     {
         const qint64 key = db().reserveKey(table);
@@ -158,21 +156,18 @@ protected:
         db().Execute(QString("INSERT INTO %1 (%2, %3) VALUES (%4)")
                          .arg(table, db().keyColumn(table), columns, marks.join(", ")),
                      ado::Params{key} + values);
-        log(table, key, modSynchro::Added);
         return key;
     }
     void renameGuest(qint64 key, const QString& name) { setColumn("GUEST", key, "GUEST_PARTYNAME", name); }
-    // One column of a record written and logged as a save writes it.
+    // One column of a record written as a save writes it.
     void setColumn(const QString& table, qint64 key, const QString& column, const QVariant& value)
     {
         db().Execute(QString("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(table, column, db().keyColumn(table)),
                      {value, key});
-        modSynchro::LogChange(table, key, modSynchro::Changed, {column});
     }
     void deleteGuest(qint64 key)
     {
         db().Execute("DELETE FROM GUEST WHERE GUEST_ID = ?", {key});
-        log("GUEST", key, modSynchro::Deleted);
     }
     QStringList guests()
     {

@@ -55,8 +55,8 @@ protected:
     }
     qlonglong addAppt(const QString& text, const QDateTime& s, const QDateTime& e)
     {
-        db().Execute("INSERT INTO APPOINTMENT (APPOINTMENT_TEXT, APPOINTMENT_START, APPOINTMENT_END) VALUES (?, ?, ?)",
-                     {text, ado::convert::isoDateTime(s), ado::convert::isoDateTime(e)});
+        given("INSERT INTO APPOINTMENT (APPOINTMENT_TEXT, APPOINTMENT_START, APPOINTMENT_END) VALUES (?, ?, ?)",
+              {text, ado::convert::isoDateTime(s), ado::convert::isoDateTime(e)});
         return db().scalar("SELECT max(APPOINTMENT_ID) FROM APPOINTMENT").toLongLong();
     }
     QString stored(qlonglong id, const char* col)

@@ -284,8 +284,8 @@ TEST_F(GridEditingTest, EmptyEventsFormOneGroupAndPartiesGroupByTheirExactName)
 // either: the user is told, and the cell opens again with what was typed.
 TEST_F(GridEditingTest, ACellIsStoredWithItsLogRowOrRefusedAndKeptTyped)
 {
-    db().Execute("INSERT INTO TASKS (TASK_ID, TASK_NAME, TASK_ASSIGN) VALUES (1, 'Book the hall', 'Bride'), "
-                 "(2, 'Order flowers', 'Groom')");
+    given("INSERT INTO TASKS (TASK_ID, TASK_NAME, TASK_ASSIGN) VALUES (1, 'Book the hall', 'Bride'), "
+          "(2, 'Order flowers', 'Groom')");
     m().widget()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(m().widget()));
     click("TASKMODE");
@@ -339,7 +339,7 @@ TEST_F(GridEditingTest, ACellIsStoredWithItsLogRowOrRefusedAndKeptTyped)
         EXPECT_EQ(stored(task), c.column == 3 ? "Book the castle/Bride" : "Book the hall/Maid of honour");
         EXPECT_EQ(count("SELECT count(*) FROM SYNCHRO WHERE SYNCHRO_TABLE = 'TASKS' AND SYNCHRO_RECORDID = 1"), 1);
         EXPECT_EQ(messages.msgs->shown.size(), 1);
-        db().Execute("UPDATE TASKS SET TASK_NAME = 'Book the hall', TASK_ASSIGN = 'Bride' WHERE TASK_ID = 1");
+        given("UPDATE TASKS SET TASK_NAME = 'Book the hall', TASK_ASSIGN = 'Bride' WHERE TASK_ID = 1");
         db().Execute("DELETE FROM SYNCHRO");
         m().ShowTasks(views::TaskFilter::All, m().curDate);
     }
