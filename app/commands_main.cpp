@@ -10,12 +10,12 @@
 #include "app/help.h"
 #include "app/menus.h"
 #include "app/placeholders.h"
+#include "editing/frmAddType.h"
 #include "platform/grid/gridex.h"
-#include "records/frmAddType.h"
 
 #include <iterator>
-#include "records/frmDeleteSingle.h"
-#include "records/frmSynchronize.h"
+#include "editing/frmDeleteSingle.h"
+#include "editing/frmSynchronize.h"
 #include "views/frmPreview.h"
 
 #include <QComboBox>

@@ -4,7 +4,7 @@
 // which exactly one is shown at a time. Its public members (the recordset of
 // each view, the current mode, view and date) are its own and its tests':
 // other windows never read them. They tell it what they changed through
-// records/notices.h, and it shows those views afresh.
+// editing/notices.h, and it shows those views afresh.
 
 #include "app/navgroups.h"
 #include "app/tablewatch.h"
@@ -252,7 +252,7 @@ protected:
     void releaseControls() override;
 
 private:
-    // What other windows tell of records they changed (records/notices.h).
+    // What other windows tell of records they changed (editing/notices.h).
     void AnswerOtherWindows();
     // The list's recordset read again and, when the grid shows it, bound again.
     void RefreshList(records::MainList list);

@@ -5,12 +5,12 @@
 
 #include "app/frmMain.h"
 
+#include "editing/editing.h"
+#include "editing/notices.h"
 #include "platform/ado/ignoring.h"
 #include "platform/grid/gridex.h"
 #include "platform/navbar/explorerbar.h"
-#include "records/editing.h"
 #include "records/modQVDatabase.h"
-#include "records/notices.h"
 #include "views/frmPreview.h"
 #include "views/viewdefs.h"
 #include "views/viewpattern.h"

@@ -17,7 +17,7 @@
 #include "bench/benchmain.h"
 #include "records/cascade.h"
 #include "records/modSynchro.h"
-#include "records/synchro.h"
+#include "exchange/synchro.h"
 
 #include <benchmark/benchmark.h>
 

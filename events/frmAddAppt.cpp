@@ -1,9 +1,9 @@
 #include "events/frmAddAppt.h"
 
+#include "editing/notices.h"
 #include "platform/twips.h"
 #include "platform/ui/boxes.h"
 #include "platform/ui/messages.h"
-#include "records/notices.h"
 
 #include <QComboBox>
 #include <QFrame>

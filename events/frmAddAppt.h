@@ -3,8 +3,8 @@
 // next half hour from curApptDate and to last an hour. After a save the
 // calendar the main window shows is drawn again.
 
+#include "editing/editing.h"
 #include "platform/ui/forms.h"
-#include "records/editing.h"
 
 #include <QDate>
 #include <QDateTime>

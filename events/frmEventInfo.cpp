@@ -1,13 +1,13 @@
 #include "events/frmEventInfo.h"
 
+#include "editing/editing.h"
+#include "editing/notices.h"
 #include "platform/ado/ignoring.h"
 #include "platform/grid/gridex.h"
 #include "platform/twips.h"
 #include "platform/ui/boxes.h"
 #include "platform/ui/messages.h"
-#include "records/editing.h"
 #include "records/modQVDatabase.h"
-#include "records/notices.h"
 #include "views/frmPreview.h"
 
 #include <QFrame>

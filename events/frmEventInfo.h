@@ -4,10 +4,10 @@
 // by the event's four Yes/No answers. A new event's row is made as the
 // window opens, so the lists always have an event to belong to.
 
+#include "editing/editing.h"
 #include "events/eventlists.h"
 #include "platform/ado/ado.h"
 #include "platform/ui/forms.h"
-#include "records/editing.h"
 
 #include <QString>
 

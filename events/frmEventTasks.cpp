@@ -1,9 +1,9 @@
 #include "events/frmEventTasks.h"
 
+#include "editing/notices.h"
 #include "platform/twips.h"
 #include "platform/ui/boxes.h"
 #include "platform/ui/messages.h"
-#include "records/notices.h"
 
 #include <QComboBox>
 #include <QDate>

@@ -3,8 +3,8 @@
 // priority, assignee, event, note). Whenever it closes, the main window's
 // task list is shown afresh.
 
+#include "editing/editing.h"
 #include "platform/ui/forms.h"
-#include "records/editing.h"
 
 #include <QString>
 

@@ -1,14 +1,14 @@
 #include "events/frmWizAddTask.h"
 
+#include "editing/editing.h"
+#include "editing/notices.h"
 #include "events/frmWizard.h"
 #include "platform/ado/ignoring.h"
 #include "platform/twips.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/regional.h"
-#include "records/editing.h"
 #include "records/modQVDatabase.h"
 #include "records/modSynchro.h"
-#include "records/notices.h"
 
 #include <QCalendarWidget>
 #include <QHash>

@@ -1,5 +1,7 @@
 #include "events/frmWizard.h"
 
+#include "editing/editing.h"
+#include "editing/notices.h"
 #include "money/frmAutoBudget.h"
 #include "platform/ado/ignoring.h"
 #include "platform/settings/settings.h"
@@ -7,10 +9,8 @@
 #include "platform/ui/boxes.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/regional.h"
-#include "records/editing.h"
 #include "records/modQVDatabase.h"
 #include "records/modSynchro.h"
-#include "records/notices.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

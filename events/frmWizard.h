@@ -4,8 +4,8 @@
 // ticked standard events made or re-dated in EVENT, the way to the budget
 // wizard, and the start-up setting of the wizard.
 
+#include "editing/editing.h"
 #include "platform/ui/forms.h"
-#include "records/editing.h"
 
 #include <array>
 

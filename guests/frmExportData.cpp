@@ -1,11 +1,11 @@
 #include "guests/frmExportData.h"
 
+#include "editing/editing.h"
 #include "guests/guestcsv.h"
 #include "platform/twips.h"
 #include "platform/ui/boxes.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/messages.h"
-#include "records/editing.h"
 #include "records/modQVDatabase.h"
 
 #include <QComboBox>

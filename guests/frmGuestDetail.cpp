@@ -1,13 +1,13 @@
 #include "guests/frmGuestDetail.h"
 
+#include "editing/frmDeleteSingle.h"
+#include "editing/notices.h"
 #include "guests/frmNewSubguest.h"
 #include "platform/ado/ignoring.h"
 #include "platform/grid/gridex.h"
 #include "platform/twips.h"
 #include "platform/ui/boxes.h"
-#include "records/frmDeleteSingle.h"
 #include "records/modQVDatabase.h"
-#include "records/notices.h"
 #include "views/viewpattern.h"
 
 #include <QComboBox>

@@ -5,9 +5,9 @@
 // made from the party's own name, so more people can be added to it while
 // the window stays open.
 
+#include "editing/editing.h"
 #include "platform/ado/ado.h"
 #include "platform/ui/forms.h"
-#include "records/editing.h"
 
 #include <QString>
 

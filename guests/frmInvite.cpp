@@ -1,14 +1,14 @@
 #include "guests/frmInvite.h"
 
+#include "editing/editing.h"
+#include "editing/notices.h"
 #include "platform/ado/ignoring.h"
 #include "platform/textorder.h"
 #include "platform/twips.h"
 #include "platform/ui/boxes.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/messages.h"
-#include "records/editing.h"
 #include "records/modQVDatabase.h"
-#include "records/notices.h"
 
 #include "platform/ui/dragdrop.h"
 

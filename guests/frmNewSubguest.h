@@ -2,8 +2,8 @@
 // The person editor: adds one person to a guest party, or changes one, and
 // then shows the party editor's list of people afresh.
 
+#include "editing/editing.h"
 #include "platform/ui/forms.h"
-#include "records/editing.h"
 
 #include <QString>
 

@@ -3,9 +3,9 @@
 // cost. Adds a BUDGET row or edits one; the link of a wizard-made row to its
 // standard item is left as it is.
 
+#include "editing/editing.h"
 #include "money/moneyedit.h"
 #include "platform/ui/forms.h"
-#include "records/editing.h"
 
 #include <QString>
 

@@ -3,9 +3,9 @@
 // due, due date and who pays. Adds an EXPENSES row, edits one, or starts a
 // new expense from a budget item ("Budget"), leaving the item as it is.
 
+#include "editing/editing.h"
 #include "money/moneyedit.h"
 #include "platform/ui/forms.h"
-#include "records/editing.h"
 
 #include <QString>
 

@@ -2,9 +2,9 @@
 // The attire item editor: a garment or accessory, who wears it, its kind,
 // its vendor and its cost. Adds an ATTIRE row or edits one.
 
+#include "editing/editing.h"
 #include "money/moneyedit.h"
 #include "platform/ui/forms.h"
-#include "records/editing.h"
 
 #include <QString>
 

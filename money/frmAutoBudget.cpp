@@ -1,15 +1,15 @@
 #include "money/frmAutoBudget.h"
 
+#include "editing/editing.h"
+#include "editing/notices.h"
 #include "money/moneyedit.h"
 #include "platform/ado/ignoring.h"
 #include "platform/grid/gridex.h"
 #include "platform/twips.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/regional.h"
-#include "records/editing.h"
 #include "records/modQVDatabase.h"
 #include "records/modSynchro.h"
-#include "records/notices.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -3,9 +3,9 @@
 // the giver and a picture, on two pages. Adds a GIFT row or edits one; a
 // chosen picture is copied into the gift pictures folder.
 
+#include "editing/editing.h"
 #include "money/moneyedit.h"
 #include "platform/ui/forms.h"
-#include "records/editing.h"
 
 #include <QString>
 

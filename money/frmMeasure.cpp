@@ -1,8 +1,8 @@
 #include "money/frmMeasure.h"
 
+#include "editing/editing.h"
 #include "platform/twips.h"
 #include "platform/ui/messages.h"
-#include "records/editing.h"
 
 #include <QComboBox>
 #include <QDialog>

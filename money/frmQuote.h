@@ -2,9 +2,9 @@
 // The quote editor: a vendor's offer for an event, with the product, the
 // amounts as typed and four dates. Adds a QUOTE row or edits one.
 
+#include "editing/editing.h"
 #include "money/moneyedit.h"
 #include "platform/ui/forms.h"
-#include "records/editing.h"
 
 #include <QString>
 

@@ -2,9 +2,9 @@
 // The registry item editor: a gift the couple would like, with its model
 // number, store, value and category. Adds a REGISTRY row or edits one.
 
+#include "editing/editing.h"
 #include "money/moneyedit.h"
 #include "platform/ui/forms.h"
-#include "records/editing.h"
 
 #include <QString>
 

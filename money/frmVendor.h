@@ -3,9 +3,9 @@
 // references, and the bride's and the groom's notes and ratings, on four
 // pages. Adds a VENDOR row or edits one.
 
+#include "editing/editing.h"
 #include "money/moneyedit.h"
 #include "platform/ui/forms.h"
-#include "records/editing.h"
 
 #include <QString>
 

@@ -3,10 +3,10 @@
 // editors share: their boxes bound to columns by name, the lookup lists they
 // fill, tab pages, and the refresh of the main grid when they close.
 
+#include "editing/editing.h"
+#include "editing/notices.h"
 #include "platform/ado/ado.h"
 #include "platform/ui/forms.h"
-#include "records/editing.h"
-#include "records/notices.h"
 
 #include <QString>
 

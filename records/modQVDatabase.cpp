@@ -1,6 +1,6 @@
 #include "records/modQVDatabase.h"
+#include "exchange/synchro.h"
 #include "records/modSynchro.h"
-#include "records/synchro.h"
 
 #include "platform/files.h"
 #include "platform/settings/settings.h"

@@ -4,8 +4,8 @@
 
 #include "records/upgrade.h"
 
+#include "exchange/synchro.h"
 #include "records/modQVDatabase.h"
-#include "records/synchro.h"
 
 #include <QDir>
 #include <QFile>

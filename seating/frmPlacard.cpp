@@ -1,5 +1,6 @@
 #include "seating/frmPlacard.h"
 
+#include "editing/editing.h"
 #include "platform/ado/ado.h"
 #include "platform/ado/ignoring.h"
 #include "platform/print/previewbox.h"
@@ -9,7 +10,6 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/messages.h"
-#include "records/editing.h"
 #include "records/modQVDatabase.h"
 #include "seating/pagefit.h"
 #include "seating/seatingdata.h"

@@ -1,5 +1,8 @@
 #include "seating/frmSeating.h"
 
+#include "editing/editing.h"
+#include "editing/frmDeleteSingle.h"
+#include "editing/notices.h"
 #include "platform/ado/ignoring.h"
 #include "platform/textorder.h"
 #include "platform/twips.h"
@@ -7,10 +10,7 @@
 #include "platform/ui/celltip.h"
 #include "platform/ui/dragdrop.h"
 #include "platform/ui/messages.h"
-#include "records/editing.h"
-#include "records/frmDeleteSingle.h"
 #include "records/modQVDatabase.h"
-#include "records/notices.h"
 #include "seating/seatingdata.h"
 
 #include <QAction>

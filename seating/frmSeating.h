@@ -4,9 +4,9 @@
 // the seat diagram of one table. People are seated, moved and unseated by
 // dragging them between the trees and the seat boxes.
 
+#include "editing/editing.h"
 #include "platform/tree/treeview.h"
 #include "platform/ui/forms.h"
-#include "records/editing.h"
 #include "seating/seatdiagram.h"
 #include "seating/seatingdata.h"
 #include "seating/seatrules.h"

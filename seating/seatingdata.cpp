@@ -1,7 +1,7 @@
 #include "seating/seatingdata.h"
 
+#include "editing/editing.h"
 #include "platform/ado/ado.h"
-#include "records/editing.h"
 #include "records/modQVDatabase.h"
 #include "seating/seatrules.h"
 

@@ -1,10 +1,10 @@
 #include "views/calendar_view.h"
 
+#include "editing/editing.h"
 #include "platform/ado/ignoring.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/regional.h"
-#include "records/editing.h"
 #include "records/modQVDatabase.h"
 
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "views/calendar_view.h"
 
+#include "editing/editing.h"
 #include "platform/ado/ignoring.h"
 #include "platform/ui/messages.h"
-#include "records/editing.h"
 #include "records/modQVDatabase.h"
 
 #include <QCalendarWidget>

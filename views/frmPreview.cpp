@@ -1,9 +1,9 @@
 #include "views/frmPreview.h"
 
+#include "editing/editing.h"
 #include "platform/ado/ignoring.h"
 #include "platform/grid/gridex.h"
 #include "platform/ui/messages.h"
-#include "records/editing.h"
 
 #include <QEvent>
 #include <QShortcut>

@@ -1,8 +1,8 @@
 #include "views/viewpattern.h"
 
+#include "editing/editing.h"
 #include "platform/ado/ignoring.h"
 #include "platform/grid/gridex.h"
-#include "records/editing.h"
 
 namespace views {
 

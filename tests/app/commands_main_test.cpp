@@ -3,10 +3,10 @@
 
 #include "app/editors.h"
 #include "app/frmMain.h"
+#include "editing/frmDeleteSingle.h"
+#include "editing/frmSynchronize.h"
 #include "platform/grid/gridex.h"
 #include "platform/navbar/explorerbar.h"
-#include "records/frmDeleteSingle.h"
-#include "records/frmSynchronize.h"
 #include "support/folderdata.h"
 #include "support/gui.h"
 #include "support/mainwindow.h"

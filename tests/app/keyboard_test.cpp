@@ -3,11 +3,11 @@
 // by Tab, arrows and Enter.
 
 #include "app/frmMain.h"
+#include "editing/editing.h"
 #include "platform/calendar/dayplanner.h"
 #include "platform/calendar/monthcalendar.h"
 #include "platform/grid/gridex.h"
 #include "platform/navbar/explorerbar.h"
-#include "records/editing.h"
 #include "support/fixture.h"
 #include "support/mainwindow.h"
 

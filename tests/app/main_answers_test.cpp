@@ -5,8 +5,8 @@
 #include "support/mainwindow.h"
 
 #include "app/frmMain.h"
+#include "editing/notices.h"
 #include "platform/grid/gridex.h"
-#include "records/notices.h"
 
 #include <functional>
 

@@ -6,8 +6,8 @@
 #include "app/frmMain.h"
 #include "app/startup.h"
 
+#include "exchange/synchro.h"
 #include "records/cascade.h"
-#include "records/synchro.h"
 #include "records/upgrade.h"
 
 #include <QCoreApplication>

@@ -7,6 +7,8 @@
 #include "support/gui.h"
 #include "support/writeaudit.h"
 
+#include "editing/frmAddType.h"
+#include "editing/frmDeleteSingle.h"
 #include "events/frmAddAppt.h"
 #include "events/frmEventTasks.h"
 #include "events/frmWizAddTask.h"
@@ -26,8 +28,6 @@
 #include "platform/calendar/dayplanner.h"
 #include "platform/ui/boxes.h"
 #include "platform/ui/dialogs.h"
-#include "records/frmAddType.h"
-#include "records/frmDeleteSingle.h"
 
 #include <QAction>
 #include <QCalendarWidget>

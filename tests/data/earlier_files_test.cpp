@@ -7,10 +7,10 @@
 #include "support/twocopies.h"
 #include "support/userinput.h"
 
+#include "editing/frmSynchronize.h"
 #include "guests/frmGuestDetail.h"
 #include "platform/grid/gridex.h"
 #include "platform/navbar/explorerbar.h"
-#include "records/frmSynchronize.h"
 
 #include <QCoreApplication>
 #include <QProgressBar>

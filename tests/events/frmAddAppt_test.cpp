@@ -7,13 +7,13 @@
 #include "support/mainwindow.h"
 #include "support/userinput.h"
 
+#include "editing/frmAddType.h"
 #include "events/frmAddAppt.h"
 #include "events/frmEventTasks.h"
 #include "platform/calendar/dayplanner.h"
 #include "platform/calendar/monthcalendar.h"
 #include "platform/navbar/explorerbar.h"
 #include "platform/ui/boxes.h"
-#include "records/frmAddType.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>

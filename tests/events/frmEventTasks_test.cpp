@@ -5,11 +5,11 @@
 #include "support/mainwindow.h"
 #include "support/userinput.h"
 
+#include "editing/frmAddType.h"
 #include "events/frmEventTasks.h"
 #include "platform/grid/gridex.h"
 #include "platform/navbar/explorerbar.h"
 #include "platform/ui/boxes.h"
-#include "records/frmAddType.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -8,12 +8,12 @@
 
 #include "app/frmMain.h"
 #include "app/navgroups.h"
+#include "editing/editing.h"
+#include "editing/frmDeleteSingle.h"
 #include "events/frmEventTasks.h"
 #include "events/frmWizAddTask.h"
 #include "platform/grid/gridex.h"
 #include "platform/navbar/explorerbar.h"
-#include "records/editing.h"
-#include "records/frmDeleteSingle.h"
 #include "support/gui.h"
 
 #include <QApplication>

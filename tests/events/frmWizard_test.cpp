@@ -9,10 +9,10 @@
 
 #include "app/editors.h"
 #include "app/frmMain.h"
+#include "editing/editing.h"
 #include "events/frmWizard.h"
 #include "platform/ui/boxes.h"
 #include "platform/ui/regional.h"
-#include "records/editing.h"
 
 #include <QAction>
 #include <QCheckBox>

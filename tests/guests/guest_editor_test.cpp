@@ -5,13 +5,13 @@
 #include "support/fixture.h"
 #include "support/mainwindow.h"
 
+#include "editing/frmAddType.h"
+#include "editing/frmDeleteSingle.h"
 #include "guests/frmGuestDetail.h"
 #include "guests/frmNewSubguest.h"
 #include "platform/grid/gridex.h"
 #include "platform/navbar/explorerbar.h"
 #include "platform/ui/boxes.h"
-#include "records/frmAddType.h"
-#include "records/frmDeleteSingle.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

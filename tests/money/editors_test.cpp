@@ -5,6 +5,7 @@
 #include "money_fixture.h"
 #include "support/userinput.h"
 
+#include "editing/frmAddType.h"
 #include "money/frmAddBudget.h"
 #include "money/frmAddExpense.h"
 #include "money/frmAttire.h"
@@ -14,7 +15,6 @@
 #include "money/frmRegistry.h"
 #include "money/frmVendor.h"
 #include "platform/ui/boxes.h"
-#include "records/frmAddType.h"
 
 #include <QAbstractItemView>
 #include <QCoreApplication>

@@ -6,9 +6,9 @@
 #include "support/editors.h"
 #include "support/fixture.h"
 
+#include "editing/editing.h"
+#include "editing/notices.h"
 #include "platform/ui/forms.h"
-#include "records/editing.h"
-#include "records/notices.h"
 
 #include <QComboBox>
 #include <QMap>

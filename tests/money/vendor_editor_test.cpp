@@ -2,8 +2,8 @@
 
 #include "money_fixture.h"
 
+#include "editing/frmAddType.h"
 #include "money/frmVendor.h"
-#include "records/frmAddType.h"
 
 #include <QFile>
 #include <QGroupBox>

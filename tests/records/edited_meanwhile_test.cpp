@@ -8,6 +8,8 @@
 #include "support/twocopies.h"
 #include "support/userinput.h"
 
+#include "editing/frmAddType.h"
+#include "editing/frmDeleteSingle.h"
 #include "events/frmEventInfo.h"
 #include "events/frmEventTasks.h"
 #include "guests/frmGuestDetail.h"
@@ -22,8 +24,6 @@
 #include "money/frmVendor.h"
 #include "platform/ui/boxes.h"
 #include "records/cascade.h"
-#include "records/frmAddType.h"
-#include "records/frmDeleteSingle.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -5,8 +5,8 @@
 
 #include "events/event_support.h"
 
+#include "editing/frmAddType.h"
 #include "platform/calendar/dayplanner.h"
-#include "records/frmAddType.h"
 
 #include <QLineEdit>
 #include <QListWidget>

@@ -8,9 +8,9 @@
 
 #include "events/frmEventTasks.h"
 
+#include "editing/frmDeleteSingle.h"
 #include "guests/frmGuestDetail.h"
 #include "guests/frmNewSubguest.h"
-#include "records/frmDeleteSingle.h"
 #include "support/gui.h"
 
 #include <QFile>

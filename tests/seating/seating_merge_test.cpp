@@ -6,8 +6,8 @@
 #include "stationery_support.h"
 #include "support/twocopies.h"
 
+#include "editing/frmSynchronize.h"
 #include "guests/frmInvite.h"
-#include "records/frmSynchronize.h"
 #include "seating/frmPlacard.h"
 
 #include <QPushButton>

@@ -7,8 +7,8 @@
 #include "support/editors.h"
 #include "support/gui.h"
 
+#include "editing/frmDeleteSingle.h"
 #include "platform/twips.h"
-#include "records/frmDeleteSingle.h"
 
 #include <QFontMetricsF>
 #include <QGroupBox>

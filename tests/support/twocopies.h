@@ -6,10 +6,10 @@
 
 #include "support/fixture.h"
 
+#include "exchange/synchro.h"
 #include "platform/files.h"
 #include "records/cascade.h"
 #include "records/modSynchro.h"
-#include "records/synchro.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>

@@ -4,10 +4,10 @@
 // record's stored changes set against the versions written for it. It
 // looks at the database alone, never at how the program logs.
 
+#include "exchange/synchro.h"
 #include "records/lookuplists.h"
 #include "records/modQVDatabase.h"
 #include "records/modSynchro.h"
-#include "records/synchro.h"
 
 #include <gtest/gtest.h>
 

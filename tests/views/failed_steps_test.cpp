@@ -14,7 +14,7 @@
 #include "platform/calendar/dayplanner.h"
 #include "platform/calendar/monthcalendar.h"
 #include "platform/navbar/explorerbar.h"
-#include "records/notices.h"
+#include "editing/notices.h"
 #include "views/calendar_view.h"
 #include "views/frmPreview.h"
 

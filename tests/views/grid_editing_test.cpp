@@ -7,7 +7,7 @@
 #include "app/frmMain.h"
 #include "platform/grid/gridex.h"
 #include "platform/navbar/explorerbar.h"
-#include "records/frmDeleteSingle.h"
+#include "editing/frmDeleteSingle.h"
 #include "support/mainwindow.h"
 #include "support/modelcheck.h"
 #include "support/gui.h"

@@ -9,8 +9,8 @@
 #include "views/viewtable.h"
 
 #include "app/frmMain.h"
+#include "editing/notices.h"
 #include "platform/grid/gridex.h"
-#include "records/notices.h"
 
 #include <QComboBox>
 #include <QLabel>

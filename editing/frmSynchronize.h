@@ -1,6 +1,6 @@
 #pragma once
 // The window that prepares a replica for the other user and merges one
-// received from them. A thin shell over records/synchro.
+// received from them. A thin shell over exchange/synchro.
 
 #include "platform/ui/forms.h"
 

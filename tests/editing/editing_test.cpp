@@ -3,8 +3,8 @@
 
 #include "support/fixture.h"
 
+#include "editing/editing.h"
 #include "platform/ui/boxes.h"
-#include "records/editing.h"
 #include "records/modSynchro.h"
 
 #include <QComboBox>

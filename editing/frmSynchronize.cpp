@@ -1,9 +1,9 @@
-#include "records/frmSynchronize.h"
+#include "editing/frmSynchronize.h"
 
+#include "editing/notices.h"
+#include "exchange/synchro.h"
 #include "platform/ui/messages.h"
 #include "records/modQVDatabase.h"
-#include "records/notices.h"
-#include "records/synchro.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -4,7 +4,7 @@
 // never by a clock. Nothing here changes the wedding; a refusal the user
 // decided is remembered.
 
-#include "records/synchro_internal.h"
+#include "exchange/synchro_internal.h"
 
 #include "records/modQVDatabase.h"
 

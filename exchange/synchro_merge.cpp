@@ -1,6 +1,6 @@
 // Merging a replica, phase by phase (docs/exchange.md, Merging 3 to 8).
 
-#include "records/synchro_internal.h"
+#include "exchange/synchro_internal.h"
 
 #include "platform/files.h"
 #include "records/cascade.h"

@@ -5,7 +5,7 @@
 //
 // A replica is an SQLite file of our own making: its header marks it
 // (application_id kReplicaMark) and carries the sender's number
-// (user_version). It holds tables of its own (records/synchro_tables.h)
+// (user_version). It holds tables of its own (exchange/synchro_tables.h)
 // and one table for each kind of record it carries. Replicas of earlier
 // builds (kEarlierReplicaMark) carry records whole and are merged whole;
 // those without versions are refused.

@@ -8,9 +8,9 @@
 #include "events/frmEventTasks.h"
 #include "guests/frmGuestDetail.h"
 #include "guests/frmNewSubguest.h"
-#include "records/editing.h"
-#include "records/frmAddType.h"
-#include "records/frmSynchronize.h"
+#include "editing/editing.h"
+#include "editing/frmAddType.h"
+#include "editing/frmSynchronize.h"
 #include "support/editors.h"
 
 #include <QProgressBar>

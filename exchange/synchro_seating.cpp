@@ -1,4 +1,4 @@
-#include "records/synchro_internal.h"
+#include "exchange/synchro_internal.h"
 
 #include "records/modSynchro.h"
 

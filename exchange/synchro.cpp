@@ -1,4 +1,4 @@
-#include "records/synchro_internal.h"
+#include "exchange/synchro_internal.h"
 
 #include "platform/ui/forms.h"
 #include "records/cascade.h"

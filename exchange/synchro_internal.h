@@ -2,12 +2,12 @@
 // What the phases of the exchange share (docs/exchange.md): the replica
 // attached to the working connection, its tables and columns, file copies,
 // progress, and what an inspected replica holds. Private to
-// records/synchro*.cpp; records/synchro.h is the exchange's interface.
+// exchange/synchro*.cpp; exchange/synchro.h is the exchange's interface.
 
+#include "exchange/synchro.h"
+#include "exchange/synchro_tables.h"
 #include "records/exchange_rules.h"
 #include "records/modSynchro.h"
-#include "records/synchro.h"
-#include "records/synchro_tables.h"
 
 #include <QDir>
 #include <QFile>

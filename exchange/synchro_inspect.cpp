@@ -1,7 +1,7 @@
 // Inspect: what a replica holds, checked before anything here changes
 // (docs/exchange.md, Merging 1).
 
-#include "records/synchro_internal.h"
+#include "exchange/synchro_internal.h"
 
 #include "records/cascade.h"
 #include "records/modQVDatabase.h"

@@ -6,9 +6,9 @@
 #include "support/mainwindow.h"
 
 #include "app/frmMain.h"
+#include "editing/frmDeleteSingle.h"
+#include "editing/notices.h"
 #include "platform/grid/gridex.h"
-#include "records/frmDeleteSingle.h"
-#include "records/notices.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -5,8 +5,8 @@
 #include "support/fixture.h"
 #include "support/gui.h"
 
+#include "editing/notices.h"
 #include "platform/ui/forms.h"
-#include "records/notices.h"
 
 #include <QPushButton>
 #include <QTest>

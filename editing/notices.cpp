@@ -1,4 +1,4 @@
-#include "records/notices.h"
+#include "editing/notices.h"
 
 namespace records {
 

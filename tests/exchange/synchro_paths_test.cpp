@@ -6,11 +6,11 @@
 #include "support/fixture.h"
 #include "support/twocopies.h"
 
+#include "editing/frmSynchronize.h"
 #include "guests/frmImportData.h"
 #include "money/frmVendor.h"
 #include "platform/ui/dialogs.h"
 #include "records/cascade.h"
-#include "records/frmSynchronize.h"
 #include "support/editors.h"
 
 #include <QLabel>

@@ -1,7 +1,7 @@
-#include "records/frmDeleteSingle.h"
+#include "editing/frmDeleteSingle.h"
 
+#include "editing/notices.h"
 #include "platform/ui/messages.h"
-#include "records/notices.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

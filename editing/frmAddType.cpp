@@ -1,7 +1,7 @@
-#include "records/frmAddType.h"
+#include "editing/frmAddType.h"
 
-#include "records/editing.h"
-#include "records/notices.h"
+#include "editing/editing.h"
+#include "editing/notices.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -8,15 +8,15 @@
 #include "support/mainwindow.h"
 
 #include "app/frmMain.h"
+#include "editing/editing.h"
+#include "editing/frmAddType.h"
+#include "editing/notices.h"
 #include "guests/frmGuestDetail.h"
 #include "money/frmGift.h"
 #include "money/frmRegistry.h"
 #include "money/frmVendor.h"
 #include "platform/grid/gridex.h"
-#include "records/editing.h"
-#include "records/frmAddType.h"
 #include "records/lookuplists.h"
-#include "records/notices.h"
 
 #include <QLineEdit>
 #include <QListWidget>

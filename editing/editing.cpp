@@ -1,14 +1,14 @@
-#include "records/editing.h"
+#include "editing/editing.h"
 
+#include "editing/frmAddType.h"
+#include "editing/notices.h"
+#include "exchange/synchro.h"
 #include "platform/ado/ignoring.h"
 #include "platform/ui/boxes.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/regional.h"
-#include "records/frmAddType.h"
 #include "records/modQVDatabase.h"
-#include "records/notices.h"
-#include "records/synchro.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

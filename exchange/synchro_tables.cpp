@@ -1,4 +1,4 @@
-#include "records/synchro_tables.h"
+#include "exchange/synchro_tables.h"
 
 #include <stdexcept>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The replica's own tables, beside the records it carries (docs/exchange.md,
 // Replicas): one definition that Prepare creates and fills them by and
-// Inspect knows them by. Private to records/synchro*.cpp.
+// Inspect knows them by. Private to exchange/synchro*.cpp.
 
 #include <QString>
 #include <QStringList>
