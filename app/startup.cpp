@@ -2,6 +2,7 @@
 
 #include "app/frmMain.h"
 #include "platform/ui/forms.h"
+#include "records/holds.h"
 #include "records/modQVDatabase.h"
 #include "records/upgrade.h"
 
@@ -51,8 +52,27 @@ void UpgradeWindow::progress(int permille)
     painted_.restart();
 }
 
+void wireFloors()
+{
+    // A window holds records while it is open when it says so, the main
+    // window never: a merge waits for the others.
+    ui::FormBase::watchLoads([](ui::FormBase& form, bool loaded) {
+        if (!loaded) {
+            records::holds::release(&form);
+            return;
+        }
+        if (!form.holdsRecords() || &form == ui::mainForm())
+            return;
+        records::holds::hold(&form, [&form] {
+            const QString title = form.widget() ? form.widget()->windowTitle() : QString();
+            return title.isEmpty() ? form.name() : '"' + title + '"';
+        });
+    });
+}
+
 int Main()
 {
+    wireFloors();
     // A file of an earlier version is brought up to date before anything
     // else; start-up's first window shows how far that is.
     std::optional<UpgradeWindow> upgrading;

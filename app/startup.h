@@ -13,6 +13,11 @@ namespace startup {
 // Start-up, then the main window; returns the program's exit code.
 int Main();
 
+// Hands the lower floors what they need of the floors above them: the data
+// store learns which windows hold records as they load and unload. Main
+// does it first; so do the tests and benchmarks, which start otherwise.
+void wireFloors();
+
 // The window start-up shows while a file of an earlier build is brought up
 // to date (records/upgrade.h), told how far the upgrade is in thousandths:
 // at the first word it is shown and painted before the work goes on, and

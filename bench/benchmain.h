@@ -4,6 +4,7 @@
 // `seed` first; `done` runs before the database closes.
 
 #include "app/frmMain.h"
+#include "app/startup.h"
 #include "records/modQVDatabase.h"
 #include "records/modSynchro.h"
 #include "platform/settings/settings.h"
@@ -154,6 +155,7 @@ inline int runOnFreshDatabase(int argc, char** argv, const std::function<void()>
     QApplication app(argc, argv);
     // The windows measured keep the rules of the program's boxes.
     ui::keepBoxRules();
+    startup::wireFloors();
     QTemporaryDir folder;
     openFreshDatabase(folder.path());
     seed();

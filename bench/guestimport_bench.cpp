@@ -12,6 +12,7 @@
 // it whole, decoding it as UTF-8 and finding its lines and widths plainly.
 
 #include "records/modQVDatabase.h"
+#include "app/startup.h"
 #include "guests/guestcsv.h"
 #include "platform/settings/settings.h"
 
@@ -235,6 +236,7 @@ void registerPair(const char* operation, bool repeats)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    startup::wireFloors();
     QTemporaryDir folder;
     gFolder = &folder;
     QDir(folder.path()).mkpath("data");

@@ -623,6 +623,7 @@ constexpr char kAll[] = "all";
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    startup::wireFloors();
     registerBySize({10000, 100000}, {{"replica prepare/program", prepareProgram},
                                      {"replica prepare/baseline", prepareBaseline},
                                      {"replica merge/program", mergeProgram},

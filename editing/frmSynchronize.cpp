@@ -3,6 +3,7 @@
 #include "editing/notices.h"
 #include "exchange/synchro.h"
 #include "platform/ui/messages.h"
+#include "records/holds.h"
 #include "records/modQVDatabase.h"
 
 #include <QCloseEvent>
@@ -241,9 +242,24 @@ void frmSynchronize::SaveReplicaAs()
                ui::vbInformation, "Information", window());
 }
 
+namespace {
+
+// The windows that hold records of the wedding, in the order they took hold.
+QList<ui::FormBase*> holdingWindows()
+{
+    QList<ui::FormBase*> out;
+    for (records::holds::Window held : records::holds::holders())
+        for (ui::FormBase* f : ui::FormBase::all())
+            if (f == held)
+                out << f;
+    return out;
+}
+
+}  // namespace
+
 bool frmSynchronize::closeEditingWindows()
 {
-    const QStringList open = synchro::editingWindows();
+    const QStringList open = records::holds::captions();
     if (open.isEmpty())
         return true;
     const QString question = QString("These windows are open on records of the wedding: %1.\n\nThey are closed before "
@@ -252,10 +268,10 @@ bool frmSynchronize::closeEditingWindows()
                                  .arg(open.join(", "));
     if (ui::MsgBox(question, ui::vbYesNo | ui::vbQuestion, QString(), window()) != ui::vbYes)
         return false;
-    for (ui::FormBase* f : synchro::editingForms())
+    for (ui::FormBase* f : holdingWindows())
         if (!f->Unload(ui::vbFormCode))
             return false;
-    return synchro::editingWindows().isEmpty();
+    return records::holds::holders().isEmpty();
 }
 
 void frmSynchronize::cmdSynchronize_Click()

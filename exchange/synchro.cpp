@@ -1,6 +1,5 @@
 #include "exchange/synchro_internal.h"
 
-#include "platform/ui/forms.h"
 #include "records/cascade.h"
 #include "platform/ado/ignoring.h"
 #include "platform/files.h"
@@ -370,23 +369,6 @@ QString thisComputer()
 }
 
 void setComputer(const QString& name) { computerName() = name; }
-
-QList<ui::FormBase*> editingForms()
-{
-    QList<ui::FormBase*> out;
-    for (ui::FormBase* f : ui::FormBase::all())
-        if (f->isLoaded() && f->holdsRecords() && f != ui::mainForm())
-            out << f;
-    return out;
-}
-
-QStringList editingWindows()
-{
-    QStringList out;
-    for (ui::FormBase* f : editingForms())
-        out << (f->widget()->windowTitle().isEmpty() ? f->name() : '"' + f->widget()->windowTitle() + '"');
-    return out;
-}
 
 // ------------------------------------------------------------------ Preparing
 

@@ -21,10 +21,6 @@
 #include <functional>
 #include <stdexcept>
 
-namespace ui {
-class FormBase;
-}
-
 namespace synchro {
 
 constexpr int kReplicaMark = 0x4E515632;         // "NQV2"
@@ -106,7 +102,7 @@ void setComputer(const QString& name);
 // comes from a third copy of the wedding is refused before anything
 // changes; `ask` is asked where only the user can tell (nothing asked:
 // refused). The merge refuses while a window holds records open for
-// editing (see setEditingWindows).
+// editing (records/holds.h).
 Merged Synchronize(ado::Connection& conn, const QString& replicaPath, const Progress& progress = {},
                    const Question& ask = {});
 
@@ -116,11 +112,6 @@ Merged Synchronize(ado::Connection& conn, const QString& replicaPath, const Prog
 // merge the working file holds; one of a merge that never went through is
 // removed.
 void settleBeforeMergeCopy(ado::Connection& conn);
-
-// The windows open on records of the wedding (see FormBase::holdsRecords),
-// and their captions: a merge waits until they are saved or closed.
-QList<ui::FormBase*> editingForms();
-QStringList editingWindows();
 
 // The text shown after "Synchronization complete." ("" when there is
 // nothing to say beyond it).

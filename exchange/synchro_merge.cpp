@@ -4,6 +4,7 @@
 
 #include "platform/files.h"
 #include "records/cascade.h"
+#include "records/holds.h"
 #include "records/modQVDatabase.h"
 #include "records/modSynchro.h"
 
@@ -841,7 +842,7 @@ Merged merge(ado::Connection& conn, const QString& replicaPath, const Progress& 
     if (sameFile(replicaPath, conn.path()))
         throw Failure("This is the working database itself.  Please choose the replica received from the other "
                       "user.  Nothing was changed.");
-    if (const QStringList open = editingWindows(); !open.isEmpty())
+    if (const QStringList open = records::holds::captions(); !open.isEmpty())
         throw Failure(QString("These windows are open on records of the wedding: %1.  Please save or close them "
                               "first, so that nothing typed there is written over what the replica brings.  Nothing "
                               "was changed.")

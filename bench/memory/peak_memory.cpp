@@ -381,6 +381,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     // The windows measured keep the rules of the program's boxes.
     ui::keepBoxRules();
+    startup::wireFloors();
     const QStringList args = app.arguments();
     const int at = int(args.indexOf("--window"));
     if (at > 0 && at + 1 < args.size() && args.indexOf("--data") > 0)

@@ -32,6 +32,12 @@ FormBase*& theMainForm()
     return f;
 }
 
+FormBase::LoadWatch& loadWatch()
+{
+    static FormBase::LoadWatch watch;
+    return watch;
+}
+
 }  // namespace
 
 void showLabelsPlain(QWidget* window)
@@ -50,11 +56,24 @@ FormBase::~FormBase()
     registry().removeAll(this);
     if (theMainForm() == this)
         theMainForm() = nullptr;
+    QObject::disconnect(watching_);
+    tellLoaded(false);
     if (widget_)
         delete widget_.data();
 }
 
 const QList<FormBase*>& FormBase::all() { return registry(); }
+
+void FormBase::watchLoads(LoadWatch watch) { loadWatch() = std::move(watch); }
+
+void FormBase::tellLoaded(bool loaded)
+{
+    if (toldLoaded_ == loaded)
+        return;
+    toldLoaded_ = loaded;
+    if (loadWatch())
+        loadWatch()(*this, loaded);
+}
 
 void FormBase::Load()
 {
@@ -63,6 +82,9 @@ void FormBase::Load()
     QWidget* w = makeWidget(nullptr);
     w->setObjectName(name_);
     widget_ = w;
+    // A window deleted with its owner's widget is gone without an unload.
+    watching_ = QObject::connect(w, &QObject::destroyed, [this] { tellLoaded(false); });
+    tellLoaded(true);
     createControls();
     showLabelsPlain(w);
     Form_Load();
@@ -137,6 +159,8 @@ bool FormBase::Unload(int unloadMode)
     unloading_ = true;
     QPointer<QWidget> w = widget_;
     widget_ = nullptr;
+    QObject::disconnect(watching_);
+    tellLoaded(false);
     releaseControls();
     if (w) {
         w->hide();

@@ -94,6 +94,11 @@ public:
 
     // Every window instance made so far, in order of creation.
     static const QList<FormBase*>& all();
+    // Told as a window loads (true, before its controls are made) and as it
+    // is gone again (false: unloaded, or its widget deleted with another
+    // window's); one watcher, which start-up sets.
+    using LoadWatch = std::function<void(FormBase& form, bool loaded)>;
+    static void watchLoads(LoadWatch watch);
     // Unloads every loaded window but `except`; returns false when one refused.
     static bool unloadAll(FormBase* except = nullptr, int unloadMode = vbAppWindows);
 
@@ -133,6 +138,9 @@ private:
     QPointer<QWidget> widget_;
     bool modal_ = false;
     bool unloading_ = false;
+    bool toldLoaded_ = false;
+    QMetaObject::Connection watching_;
+    void tellLoaded(bool loaded);
     FormBase* owner_ = nullptr;
 };
 

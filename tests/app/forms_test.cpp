@@ -5,6 +5,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/forms.h"
 #include "platform/ado/ado.h"
+#include "records/holds.h"
 #include "support/fixture.h"
 #include "support/gui.h"
 #include "support/userinput.h"
@@ -62,6 +63,13 @@ protected:
         QObject::connect(cmdOK, &QPushButton::clicked, window(), [this] { Unload(); });
     }
     void releaseControls() override { cmdOK = nullptr; }
+};
+
+// A window that shows records but never writes them.
+class frmLooker : public ui::Form<frmLooker, QDialog> {
+public:
+    frmLooker() : Form("frmLooker") {}
+    bool holdsRecords() const override { return false; }
 };
 
 using testsupport::flushDeletes;
@@ -257,6 +265,33 @@ TEST_F(FormsTest, UnloadAllClosesEveryWindowButTheOneKept)
     f.Show(ui::vbModeless);
     EXPECT_TRUE(ui::FormBase::unloadAll(&f));
     EXPECT_TRUE(f.isLoaded());
+}
+
+// The data layer hears which windows hold records (a merge waits for them):
+// from the load, named by the caption they have when asked, until they are
+// gone, by an unload or with the widget of their owner.
+TEST_F(FormsTest, AWindowHoldsRecordsFromItsLoadUntilItIsGone)
+{
+    using records::holds::captions;
+    frmProbe& f = frmProbe::instance();
+    frmLooker::instance().Show(ui::vbModeless);
+    EXPECT_EQ(captions(), QStringList{});
+    f.Show(ui::vbModeless);
+    EXPECT_EQ(captions(), QStringList{"frmProbe"});
+    f.window()->setWindowTitle("Vendor");
+    EXPECT_EQ(captions(), QStringList{"\"Vendor\""});
+    f.Unload();
+    EXPECT_EQ(captions(), QStringList{});
+
+    auto* owner = new QWidget;
+    f.Load();
+    f.window()->setParent(owner, Qt::Window);
+    delete owner;
+    EXPECT_FALSE(f.isLoaded());
+    EXPECT_EQ(captions(), QStringList{});
+    f.Load();
+    EXPECT_EQ(captions(), QStringList{"frmProbe"});
+    frmLooker::instance().Unload();
 }
 
 TEST_F(FormsTest, GuardShowsOneMessageAndGoesOn)

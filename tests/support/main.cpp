@@ -4,6 +4,7 @@
 // forms whatever the machine's locale; a test of other forms sets its own
 // (support/locales.h).
 
+#include "app/startup.h"
 #include "platform/ui/boxrules.h"
 #include "platform/ui/fonts.h"
 
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName("Nuptaro");
     fonts::useDesignFonts();
     ui::keepBoxRules();
+    startup::wireFloors();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     // The paper too: the region's, not the machine's own setting.
     qunsetenv("LC_ALL");
