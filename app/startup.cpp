@@ -1,9 +1,11 @@
 #include "app/startup.h"
 
 #include "app/frmMain.h"
+#include "platform/ado/ado.h"
 #include "platform/ui/forms.h"
 #include "records/holds.h"
 #include "records/modQVDatabase.h"
+#include "records/store.h"
 #include "records/upgrade.h"
 
 #include <QApplication>
@@ -54,6 +56,9 @@ void UpgradeWindow::progress(int permille)
 
 void wireFloors()
 {
+    // The data layer's refusal of a table whose keys are spent, in the
+    // program's words.
+    ado::setKeysFullText(records::keysFullText);
     // A window holds records while it is open when it says so, the main
     // window never: a merge waits for the others.
     ui::FormBase::watchLoads([](ui::FormBase& form, bool loaded) {

@@ -14,7 +14,6 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -88,62 +87,7 @@ namespace {
 
 QString groupedNumber(qint64 n) { return QLocale(QLocale::English).toString(n); }
 
-QString limitText(const QString& what)
-{
-    return QString("a copy of a wedding holds at most %1 %2, counting those deleted")
-        .arg(groupedNumber(ado::Connection::kKeyRange - 1), what);
-}
-
-// The data layer's refusal when a table's keys are spent, in the program's words.
-const bool gKeysFullWorded = [] {
-    ado::setKeysFullText([](const QString& table) {
-        const QString what = recordsWord(table);
-        return QString("No more %1 can be added: %2, and this one has reached that.").arg(what, limitText(what));
-    });
-    return true;
-}();
-
 }  // namespace
-
-QString recordsWord(const QString& table)
-{
-    static const QHash<QString, QString> kWords = {
-        {"GUEST", "guest parties"},
-        {"SUBGUEST", "guests"},
-        {"INVITE", "invitations"},
-        {"TABLES", "tables"},
-        {"SEATING", "seats"},
-        {"EVENT", "events"},
-        {"EVENT_FOOD", "menu items"},
-        {"EVENT_DECORATION", "decorations"},
-        {"EVENT_MUSIC", "songs"},
-        {"EVENT_PLAYSCRIPT", "playscript items"},
-        {"TASKS", "tasks"},
-        {"APPOINTMENT", "appointments"},
-        {"OUR_WEDDING", "wedding records"},
-        {"VENDOR", "vendors"},
-        {"QUOTE", "quotes"},
-        {"BUDGET", "budget items"},
-        {"EXPENSES", "expenses"},
-        {"ATTIRE", "attire items"},
-        {"MEASURE_FEMALE", "female measurements"},
-        {"MEASURE_MALE", "male measurements"},
-        {"GIFT", "gifts"},
-        {"REGISTRY", "registry items"},
-        {"TITLES", "titles"},
-        {"GUESTTYPE", "guest types"},
-        {"ASSIGNEE", "assignees"},
-        {"RSVP_STATUS", "RSVP answers"},
-        {"VENDORTYPE", "vendor types"},
-        {"GIFTSTORE", "stores"},
-        {"GIFT_CATEGORY", "gift categories"},
-        {"PRIORITY", "priorities"},
-        {"BUDGETCATEGORY", "budget categories"},
-        {"STDEVENT", "typical events"},
-        {"ATTIRE_TYPE", "attire types"},
-    };
-    return kWords.value(table.toUpper(), "records of " + table);
-}
 
 bool roomFor(const QString& table, qint64 count, QWidget* owner)
 {
@@ -154,37 +98,10 @@ bool roomFor(const QString& table, qint64 count, QWidget* owner)
     const QString what = recordsWord(table);
     ui::MsgBox((left == 0 ? ado::keysFullText(table)
                           : QString("%1 %2 were to be added, but there is room for only %3 more: %4.")
-                                .arg(groupedNumber(count), what, groupedNumber(left), limitText(what)))
+                                .arg(groupedNumber(count), what, groupedNumber(left), records::keysLimit(what)))
                    + " Nothing was added.",
                ui::vbExclamation | ui::vbOKOnly, QString(), owner);
     return false;
-}
-
-bool recordExists(const QString& table, qint64 key)
-{
-    const QString keyColumn = gConn.keyColumn(table);
-    if (keyColumn.isEmpty())
-        return false;
-    return gConn.scalar("SELECT COUNT(*) FROM " + table + " WHERE " + keyColumn + " = ?", {QVariant(key)})
-               .toLongLong() > 0;
-}
-
-bool knownGone(const QString& table, qint64 key)
-{
-    bool gone = false;
-    ado::ignoringErrors([&] { gone = !recordExists(table, key); });
-    return gone;
-}
-
-QString goneMessage(const QString& table)
-{
-    static const QHash<QString, QString> kWhat = {
-        {"EVENT", "event"},          {"GUEST", "guest"},         {"SUBGUEST", "person"},
-        {"TABLES", "table"},         {"SEATING", "seat"},        {"TASKS", "task"},
-        {"VENDOR", "vendor"},        {"QUOTE", "quote"},         {"BUDGET", "budget item"},
-        {"EXPENSES", "expense"},     {"ATTIRE", "attire item"},  {"MEASURE_FEMALE", "measurement"},
-        {"MEASURE_MALE", "measurement"}, {"GIFT", "gift"},       {"REGISTRY", "registry item"}};
-    return "This " + kWhat.value(table.toUpper(), QStringLiteral("record")) + " no longer exists.";
 }
 
 bool ownerStillThere(const QString& table, qint64 key, QWidget* parent)
@@ -193,12 +110,6 @@ bool ownerStillThere(const QString& table, qint64 key, QWidget* parent)
         return true;
     ui::MsgBox(goneMessage(table), ui::vbExclamation | ui::vbOKOnly, QString(), parent);
     return false;
-}
-
-void requireRecord(const QString& table, qint64 key)
-{
-    if (key == 0 || !recordExists(table, key))
-        throw Refused(goneMessage(table));
 }
 
 SaveOutcome addRecord(const QString& table, const std::function<void(ado::Recordset&)>& write, QWidget* owner,
@@ -1015,16 +926,6 @@ double daysBetween(const QDate& fromDay, const QTime& fromTime, const QDate& toD
     const QTime from = fromTime.isValid() ? fromTime : QTime(0, 0);
     const QTime to = toTime.isValid() ? toTime : QTime(0, 0);
     return double(fromDay.daysTo(toDay)) + double(from.msecsTo(to)) / kMsPerDay;
-}
-
-qint64 sharedKey(const QString& table, qint64 key)
-{
-    // A key once used here (its record deleted, or remembered from the
-    // other copy) is not given again.
-    const bool spent =
-        gConn.scalar("SELECT count(*) FROM SYNCHRO_ORIGIN WHERE ORIGIN_TABLE = ? AND ORIGIN_RECORDID = ?", {table, key})
-            .toLongLong() > 0;
-    return spent || recordExists(table, key) ? gConn.reserveKey(table) : key;
 }
 
 void refillAfterLookupEdits(ui::FormBase& form, std::function<void(records::Lookup list)> refill)

@@ -9,6 +9,7 @@
 #include "platform/ado/ado.h"
 #include "platform/ui/forms.h"
 #include "records/lookuplists.h"
+#include "records/store.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -23,7 +24,6 @@
 #include <functional>
 #include <limits>
 #include <source_location>
-#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -42,16 +42,21 @@ class TimeBox;
 
 namespace editing {
 
+// What every path that writes records shares (records/store.h).
+using records::goneMessage;
+using records::knownGone;
+using records::recordExists;
+using records::recordsWord;
+using records::Refused;
+using records::requireRecord;
+using records::sharedKey;
+
 // Runs the steps of one save (the log rows and the writes) as one
 // transaction on the shared connection. A step that fails rolls all of them
 // back; the user is told why (after `failure`, by default "The changes
 // could not be saved.") and false is returned, so the editor stays open with
 // what was typed.
 bool saveAll(const std::function<void()>& steps, QWidget* owner = nullptr, const QString& failure = QString());
-
-// What the records of a table are called in a message ("invitations",
-// "guest parties").
-QString recordsWord(const QString& table);
 
 // Whether `count` more records of the table can be added to this copy of
 // the wedding, which gives out at most 999,999 keys per table (those of
@@ -60,40 +65,11 @@ QString recordsWord(const QString& table);
 // goes on and reports its own refusal.
 bool roomFor(const QString& table, qint64 count, QWidget* owner = nullptr);
 
-// Whether the row of that key is still there (another window or copy may
-// have deleted it while an editor had it open).
-bool recordExists(const QString& table, qint64 key);
-
-// Whether the row of that key is known to be gone: a read that fails (another
-// program holds the file) proves nothing, and the save that follows is then
-// refused with the usual message.
-bool knownGone(const QString& table, qint64 key);
-
 // Whether the record that rows are about to be written under (an event for
 // its lists, a guest for its people, a table for its seats) is still there.
-// When it is gone the user is told so plainly ("This event no longer
-// exists.") and the caller writes nothing.
+// When it is gone the user is told so plainly (goneMessage) and the caller
+// writes nothing.
 bool ownerStillThere(const QString& table, qint64 key, QWidget* parent = nullptr);
-// What ownerStillThere says of a record of that table that is gone.
-QString goneMessage(const QString& table);
-
-// A write that must not go on because what it writes under changed
-// meanwhile (another window or copy deleted a person, uninvited him). Thrown
-// inside the steps of saveAll, it rolls the save back like any failure, and
-// its text is shown alone: nothing was written.
-struct Refused : std::runtime_error {
-    explicit Refused(const QString& message, QWidget* box = nullptr)
-        : std::runtime_error(message.toStdString()), box(box)
-    {
-    }
-    QString message() const { return QString::fromStdString(what()); }
-    // The box whose text was refused: once the message is read, its page is
-    // shown and it takes the focus.
-    QPointer<QWidget> box;
-};
-// Inside a save: throws Refused with goneMessage when the row of that key is
-// gone, so the check and the write it guards are one transaction.
-void requireRecord(const QString& table, qint64 key);
 
 
 // One editor's addition of one record, as one transaction: a new row is
@@ -406,13 +382,6 @@ void setClock(std::function<QDateTime()> clock);
 // calendar and the clock read them: never through a time zone, so a day
 // across a daylight-saving change is still a day.
 double daysBetween(const QDate& fromDay, const QTime& fromTime, const QDate& toDay, const QTime& toTime);
-
-// The key every copy gives the same record (the one wedding row, an event
-// made for a standard event), so that an exchange of replicas sees one
-// record changed on both sides rather than two records. When this copy
-// already holds that key, or the record of that key was deleted (a deleted
-// key is never brought back), a new key of this copy's own range instead.
-qint64 sharedKey(const QString& table, qint64 key);
 
 // Fills a window's lists again each time a lookup-list editor that it
 // opened closes, for as long as the window stays loaded; `refill` is told

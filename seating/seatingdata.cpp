@@ -1,8 +1,8 @@
 #include "seating/seatingdata.h"
 
-#include "editing/editing.h"
 #include "platform/ado/ado.h"
 #include "records/modQVDatabase.h"
+#include "records/store.h"
 #include "seating/seatrules.h"
 
 namespace seating {
@@ -173,7 +173,7 @@ std::optional<TableInfo> tableOf(qint64 tableId)
 
 qint64 addTable(qint64 eventId)
 {
-    editing::requireRecord("EVENT", eventId);
+    records::requireRecord("EVENT", eventId);
     ado::Recordset rs;
     rs.Open("SELECT * FROM TABLES WHERE EVENT_ID = ?", gConn, ado::adOpenKeyset, ado::adLockOptimistic, {eventId});
     const int n = rs.RecordCount() + 1;
@@ -194,7 +194,7 @@ void storeTableColumn(qint64 tableId, const char* column, const QVariant& value)
     ado::Recordset rs;
     rs.Open("SELECT * FROM TABLES WHERE TABLE_ID = ?", gConn, ado::adOpenKeyset, ado::adLockOptimistic, {tableId});
     if (rs.RecordCount() != 1)
-        throw editing::Refused(editing::goneMessage("TABLES"));
+        throw records::Refused(records::goneMessage("TABLES"));
     if (!rs.setValue(QString::fromLatin1(column), value))
         throw ado::Error(0, "The value cannot be stored.");
     rs.Update();
@@ -207,10 +207,10 @@ TableInfo seatableTable(qint64 tableId, qint64 subguestId)
 {
     const std::optional<TableInfo> t = tableOf(tableId);
     if (!t)
-        throw editing::Refused(editing::goneMessage("TABLES"));
+        throw records::Refused(records::goneMessage("TABLES"));
     if (!invitedPerson(t->eventId, subguestId))
-        throw editing::Refused(editing::recordExists("SUBGUEST", subguestId) ? kNoLongerInvited
-                                                                              : editing::goneMessage("SUBGUEST"));
+        throw records::Refused(records::recordExists("SUBGUEST", subguestId) ? kNoLongerInvited
+                                                                              : records::goneMessage("SUBGUEST"));
     return *t;
 }
 
@@ -219,7 +219,7 @@ void requireSeat(qint64 tableId, qint64 subguestId)
     if (gConn.scalar("SELECT count(*) FROM SEATING WHERE TABLE_ID = ? AND SUBGUEST_ID = ?", {tableId, subguestId})
             .toLongLong()
         == 0)
-        throw editing::Refused(editing::goneMessage("SEATING"));
+        throw records::Refused(records::goneMessage("SEATING"));
 }
 }  // namespace
 
@@ -238,7 +238,7 @@ qint64 seatPerson(qint64 tableId, qint64 subguestId)
                      {subguestId, table.eventId})
             .toLongLong()
         > 0)
-        throw editing::Refused(kSeatedMeanwhile);
+        throw records::Refused(kSeatedMeanwhile);
     const int pos = lowestFreePosition(positionsAt(tableId, subguestId), table.seats);
     gConn.Execute("INSERT INTO SEATING (TABLE_ID, SUBGUEST_ID, SEATING_POS) VALUES (?, ?, ?)",
                   {tableId, subguestId, pos});

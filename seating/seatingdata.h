@@ -69,7 +69,7 @@ std::optional<TableInfo> tableOf(qint64 tableId);
 
 // A write under a record that is gone meanwhile (the event, the table, the
 // person, his invitation to the event or his seat; another window or copy
-// may have deleted it) is refused with editing::Refused and writes nothing;
+// may have deleted it) is refused with records::Refused and writes nothing;
 // so is a seat for a person seated at the event meanwhile.
 extern const QString kNoLongerInvited;
 extern const QString kSeatedMeanwhile;
