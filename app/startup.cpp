@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/frmMain.h"
+#include "exchange/synchro.h"
 #include "platform/ado/ado.h"
 #include "platform/ui/forms.h"
 #include "records/holds.h"
@@ -59,6 +60,15 @@ void wireFloors()
     // The data layer's refusal of a table whose keys are spent, in the
     // program's words.
     ado::setKeysFullText(records::keysFullText);
+    // The exchange's part in opening the wedding and in bringing a file of
+    // an earlier build up to date.
+    modQVDatabase::setOnOpened(synchro::settleBeforeMergeCopy);
+    modQVDatabase::setEarlierFileSteps({
+        .versions = synchro::versionsOfEarlierFile,
+        .marks = synchro::marksOfEarlierBuild,
+        .origins = synchro::originsOfEarlierFile,
+        .lines = synchro::linesOfEarlierFile,
+    });
     // A window holds records while it is open when it says so, the main
     // window never: a merge waits for the others.
     ui::FormBase::watchLoads([](ui::FormBase& form, bool loaded) {

@@ -14,9 +14,10 @@ namespace startup {
 int Main();
 
 // Hands the lower floors what they need of the floors above them: the data
-// layer the words of its refusals, the store which windows hold records as
-// they load and unload. Main does it first; so do the tests and
-// benchmarks, which start otherwise.
+// layer the words of its refusals, the store the exchange's steps in
+// opening and upgrading the wedding and which windows hold records as they
+// load and unload. Main does it first; so do the tests and benchmarks,
+// which start otherwise.
 void wireFloors();
 
 // The window start-up shows while a file of an earlier build is brought up

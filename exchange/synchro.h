@@ -117,7 +117,8 @@ void settleBeforeMergeCopy(ado::Connection& conn);
 // nothing to say beyond it).
 QString mergeSummary(const Merged& m);
 
-// The files of earlier builds (records/upgrade.cpp), inside its transaction:
+// The files of earlier builds, inside the upgrade's transaction (handed to
+// records/upgrade.h at start-up):
 // versions kept by column, from the record versions or the log of the file;
 void versionsOfEarlierFile(ado::Connection& conn);
 // - the marks an earlier build drew for records taken from the other copy dropped;

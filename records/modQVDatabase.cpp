@@ -1,5 +1,4 @@
 #include "records/modQVDatabase.h"
-#include "exchange/synchro.h"
 #include "records/modSynchro.h"
 
 #include "platform/files.h"
@@ -41,6 +40,12 @@ QString gShowWizard;
 bool gDataFileFound = false;
 
 namespace {
+
+OnOpened& onOpened()
+{
+    static OnOpened step;
+    return step;
+}
 
 QString& oneFolder()
 {
@@ -703,6 +708,8 @@ void ReleaseDataFolder()
     h.lock = -1;
 }
 
+void setOnOpened(OnOpened step) { onOpened() = std::move(step); }
+
 bool Startup()
 {
     gDataFileFound = false;
@@ -726,7 +733,8 @@ bool Startup()
             return false;
         }
         OpenConnection();
-        synchro::settleBeforeMergeCopy(gConn);
+        if (onOpened())
+            onOpened()(gConn);
         LoadSettings();
     } catch (const ado::Error& e) {
         return refuse(QString("Run-time error '%1':\n\n%2").arg(e.number()).arg(e.description()));

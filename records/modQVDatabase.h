@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace modQVDatabase {
 
 extern ado::Connection gConn;
@@ -51,6 +53,11 @@ const QStringList& requiredTables();
 // there: a second program on the same data file, by whatever path or link,
 // says so and ends here.
 bool Startup();
+// What start-up does with the working file once it is open, before the
+// settings are read: the exchange settles what a merge left (start-up hands
+// it down, startup::wireFloors). A failure ends start-up as any other.
+using OnOpened = std::function<void(ado::Connection&)>;
+void setOnOpened(OnOpened step);
 // Takes the wedding's data file for this program until ReleaseDataFolder,
 // the next start-up or the end of the run, by a lock file beside it (beside
 // the file a link names: lockFile). False when start-up must end, its

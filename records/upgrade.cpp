@@ -4,8 +4,8 @@
 
 #include "records/upgrade.h"
 
-#include "exchange/synchro.h"
 #include "records/modQVDatabase.h"
+#include "records/modSynchro.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,6 +42,22 @@ struct Schema {
 };
 
 QString quoted(QString name) { return '"' + name.replace('"', "\"\"") + '"'; }
+
+EarlierFileSteps& earlierSteps()
+{
+    static EarlierFileSteps steps;
+    return steps;
+}
+
+// A step of the exchange's: without it the file would be left half made.
+template <class Step>
+const Step& needed(const Step& step)
+{
+    if (!step)
+        throw ado::Error(SQLITE_INTERNAL, "The data store was not given the exchange's steps for files of earlier "
+                                          "builds.");
+    return step;
+}
 
 // A column's definition read back from the database that holds it; `info`
 // is its row of pragma_table_info (name, type, notnull, dflt_value).
@@ -162,9 +178,9 @@ void add(ado::Connection& c, const Missing& m)
             c.Execute(o->sql);
     for (const SchemaObject* o : m.objects) {
         if (o->type == "table" && o->name == "SYNCHRO_FIELD")
-            synchro::versionsOfEarlierFile(c);
+            needed(earlierSteps().versions)(c);
         if (o->type == "table" && o->name == "SYNCHRO_REPLICA")
-            synchro::marksOfEarlierBuild(c);
+            needed(earlierSteps().marks)(c);
     }
 }
 
@@ -201,7 +217,7 @@ public:
         if (!progressHook())
             return;
         current() = this;
-        span_ = 1000 / std::max<qsizetype>(1, synchro::travellingTables().size());
+        span_ = 1000 / std::max<qsizetype>(1, modSynchro::travellingTables().size());
         sqlite3_progress_handler(db_, kTickInstructions, &Told::tick, this);
     }
     ~Told()
@@ -257,14 +273,14 @@ std::function<void(int)> upgradeProgress()
 void recordsByOrigin(ado::Connection& c, const Schema& schema)
 {
     completeByName(c, schema);
-    synchro::originsOfEarlierFile(c, upgradeProgress());
+    needed(earlierSteps().origins)(c, upgradeProgress());
 }
 
 // 2 -> 3: the partner's lines kept mark by mark, those it left too.
 void partnerLinesByMark(ado::Connection& c, const Schema& schema)
 {
     completeByName(c, schema);
-    synchro::linesOfEarlierFile(c);
+    needed(earlierSteps().lines)(c);
 }
 
 const Step kSteps[] = {
@@ -283,6 +299,8 @@ void recordVersion(ado::Connection& c, int version)
 }  // namespace
 
 void setUpgradeProgress(UpgradeProgress progress) { progressHook() = std::move(progress); }
+
+void setEarlierFileSteps(EarlierFileSteps steps) { earlierSteps() = std::move(steps); }
 
 int schemaVersion(ado::Connection& c)
 {

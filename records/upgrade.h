@@ -26,6 +26,22 @@ inline constexpr int kSchemaVersion = 3;
 using UpgradeProgress = std::function<void(int permille)>;
 void setUpgradeProgress(UpgradeProgress progress);
 
+// What the exchange does to a file of an earlier build, inside the step's
+// transaction; start-up hands it down (startup::wireFloors). An upgrade
+// that needs a step not handed down fails, and the file stays as it was.
+struct EarlierFileSteps {
+    // As SYNCHRO_FIELD is made: versions kept by column.
+    std::function<void(ado::Connection&)> versions;
+    // As SYNCHRO_REPLICA is made: the marks an earlier build drew dropped.
+    std::function<void(ado::Connection&)> marks;
+    // 1 -> 2: every record told by its origin; it tells how far it is in
+    // per cent once for each travelling table.
+    std::function<void(ado::Connection&, const std::function<void(int percent)>&)> origins;
+    // 2 -> 3: the lines the partner left kept as marks.
+    std::function<void(ado::Connection&)> lines;
+};
+void setEarlierFileSteps(EarlierFileSteps steps);
+
 // The version a file is of.
 int schemaVersion(ado::Connection& c);
 

@@ -84,6 +84,20 @@ TEST(Startup, WorkingFilePresentIsOpenedUnchanged)
     EXPECT_TRUE(QFileInfo::exists(p.file("/db/sub/old.mdb")));
 }
 
+// The copy a merge that never went through left beside the wedding is
+// settled by the next start.
+TEST(Startup, TheCopyAnUnfinishedMergeLeftIsSettled)
+{
+    ProgramFolder p;
+    ScriptedMessagesGuard m;
+    makeWorkingFile(p, [](ado::Connection&) {});
+    const QString next = p.file("/data/PRE_synchro.qvd.next");
+    ASSERT_TRUE(QFile::copy(p.file("/data/qvnt03.qvd"), next));
+    ASSERT_TRUE(db::Startup());
+    db::gConn.Close();
+    EXPECT_FALSE(QFileInfo::exists(next));
+}
+
 TEST(Startup, FirstStartCopiesTheTemplateAndRemovesTheOldFolder)
 {
     ProgramFolder p;

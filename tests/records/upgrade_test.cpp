@@ -4,6 +4,7 @@
 
 #include "support/twocopies.h"
 
+#include "app/startup.h"
 #include "records/upgrade.h"
 
 using namespace testsupport;
@@ -89,6 +90,24 @@ TEST(Upgrade, EarlierFilesAreBroughtToThePresentSchemaAndALaterOneIsLeftAsItWas)
     ado::Connection t;
     t.Open(templatePath());
     EXPECT_EQ(db::schemaVersion(t), db::kSchemaVersion);
+}
+
+// Start-up hands the store the exchange's steps; a store left without them
+// refuses an earlier file rather than leave it half brought up to date.
+TEST(Upgrade, AnEarlierFileIsLeftAsItWasWithoutTheExchangesSteps)
+{
+    ProgramFolder p;
+    ScriptedMessagesGuard m;
+    const QString working = p.file("/data/qvnt03.qvd");
+    ASSERT_TRUE(QFile::copy(sourcePath("tests/data/earlier/no-versions/qvnt03.qvd"), working));
+    QFile::setPermissions(working, QFile::ReadOwner | QFile::WriteOwner);
+    const QByteArray before = digest(working);
+    db::setEarlierFileSteps({});
+    EXPECT_FALSE(db::Startup());
+    startup::wireFloors();
+    ASSERT_EQ(m.msgs->shown.size(), 1);
+    EXPECT_TRUE(m.msgs->shown[0].text.contains("exchange's steps")) << m.msgs->shown[0].text.toStdString();
+    EXPECT_EQ(digest(working), before);
 }
 
 }  // namespace
