@@ -2,7 +2,6 @@
 
 #include "editing/frmAddType.h"
 #include "editing/notices.h"
-#include "exchange/synchro.h"
 #include "platform/ado/ignoring.h"
 #include "platform/ui/boxes.h"
 #include "platform/ui/forms.h"
