@@ -308,6 +308,8 @@ TEST_F(TwoCopies, RefusalsAndFailuresLeaveTheDatabaseUnchanged)
         {tampered("stamp.qvd", {"UPDATE Versions SET VERSION_STAMP = 'yesterday'"}), "table Versions, column VERSION_STAMP"},
         {tampered("vcopy.qvd", {"UPDATE Versions SET VERSION_COPY = -1"}), "table Versions, column VERSION_COPY"},
         {tampered("vgone.qvd", {"UPDATE Versions SET VERSION_DELETED = 'no'"}), "table Versions, column VERSION_DELETED"},
+        {tampered("future.qvd", {"UPDATE Versions SET VERSION_STAMP = '2040-01-01 00:00:00.000'"}),
+         "a change dated 2040-01-01, which neither computer's clock can have given"},
         {tampered("vcolumn.qvd", {"UPDATE Versions SET VERSION_COLUMN = 'GUEST_NOPE' WHERE VERSION_TABLE = 'GUEST'"}),
          "no column of the table"},
         {tampered("vnodata.qvd", {"DELETE FROM TASKS"}), "has no record 42000001 of table TASKS"},
