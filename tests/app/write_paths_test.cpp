@@ -7,34 +7,17 @@
 #include "support/gui.h"
 #include "support/writeaudit.h"
 
-#include "editing/frmAddType.h"
-#include "editing/frmDeleteSingle.h"
-#include "events/frmAddAppt.h"
-#include "events/frmEventTasks.h"
 #include "events/frmWizAddTask.h"
-#include "events/frmWizard.h"
-#include "guests/frmGuestDetail.h"
-#include "guests/frmImportData.h"
-#include "guests/frmNewSubguest.h"
-#include "money/frmAddBudget.h"
-#include "money/frmAddExpense.h"
-#include "money/frmAttire.h"
-#include "money/frmAutoBudget.h"
-#include "money/frmGift.h"
-#include "money/frmMeasure.h"
-#include "money/frmQuote.h"
-#include "money/frmRegistry.h"
-#include "money/frmVendor.h"
 #include "platform/calendar/dayplanner.h"
-#include "platform/ui/boxes.h"
 #include "platform/ui/dialogs.h"
 
 #include <QAction>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QRadioButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -42,152 +25,154 @@ using namespace testsupport;
 
 // The seating tests' hands, for a drag between the trees.
 struct SeatingHands : SeatingTest {
-    using SeatingTest::dragNode;
-    using SeatingTest::press;
-    using SeatingTest::sKey;
-    using SeatingTest::tKey;
+    using SeatingTest::dragNode, SeatingTest::press, SeatingTest::sKey, SeatingTest::tKey;
 };
 
 class WritePaths : public EventEditorTest {
 protected:
+    qint64 key = 0;  // the record a path's setup made
+
     // A record as another program left it (no versions): its key.
     qint64 add(const QString& table, const QString& columns, const ado::Params& values)
     {
-        const qint64 key = db().reserveKey(table);
+        const qint64 k = db().reserveKey(table);
         given(QString("INSERT INTO %1 (%2, %3) VALUES (?%4)")
                   .arg(table, db().keyColumn(table), columns, QString(", ?").repeated(values.size())),
-              ado::Params{key} + values);
-        return key;
+              ado::Params{k} + values);
+        return k;
     }
-    static void item(const QString& key) { m().ExplorerBarCtlQV1->clickItem(key); }
-    // Clicks the navigation items named, one after the other.
-    static std::function<void()> items(const QString& keys)
+    // The main grid's first record row that `is` takes.
+    static int row(const std::function<bool(grid::GridEX&, int)>& is)
     {
-        return [keys] {
-            for (const QString& k : keys.split(' '))
-                item(k);
-        };
+        grid::GridEX& g = *m().GridEX1;
+        for (int r = 1; r <= g.rowCount(); ++r)
+            if (g.rowKind(r) == grid::RowKind::Record && is(g, r))
+                return r;
+        ADD_FAILURE() << "no such row";
+        return 0;
     }
-    static void menu(const char* name) { m().widget()->findChild<QAction*>(name)->trigger(); }
-    // The record's row of the main grid's view clicked, then the command.
-    static void onRow(const char* mode, const char* view, qint64 key, const char* command)
+    // Navigation items and menus ("mnu...") clicked in turn; "#" clicks the
+    // row of `key`, "##" double-clicks it.
+    void go(const QString& route)
     {
-        item(mode);
-        if (view)
-            item(view);
         grid::GridEX* g = m().GridEX1;
-        int column = 1;
-        while (g->isColumnHidden(column))
-            ++column;
-        for (int r = 1; r <= g->rowCount(); ++r)
-            if (g->rowKind(r) == grid::RowKind::Record && g->value(r, 1).toLongLong() == key) {
-                clickCell(g, r, column);
-                item(command);
-                return;
-            }
-        ADD_FAILURE() << "no row of " << key << " in " << (view ? view : mode);
+        int shown = 1;
+        while (g->isColumnHidden(shown))
+            ++shown;
+        for (const QString& step : route.split(' ')) {
+            QWidget* rows = g->tableView()->viewport();
+            const int at = step.startsWith('#') ? row([&](auto&, int r) { return g->value(r, 1).toLongLong() == key; }) : 0;
+            const QPoint cell = rows->mapFrom(g, g->cellCenter(at, shown));
+            if (step.startsWith("mnu"))
+                m().widget()->findChild<QAction*>(step)->trigger();
+            else if (!step.startsWith('#'))
+                m().ExplorerBarCtlQV1->clickItem(step);
+            else if (at && step == "#")
+                QTest::mouseClick(rows, Qt::LeftButton, {}, cell);
+            else if (at)
+                QTest::mouseDClick(rows, Qt::LeftButton, {}, cell);
+        }
     }
-    // Opens a window as `open` does and acts in it, shown and active (in its
-    // modal loop when it is modal).
-    void inWindow(ui::FormBase& f, const std::function<void()>& open, const std::function<void()>& act)
-    {
-        flushDeletes();  // the window's earlier controls are gone, as they are by the time a user comes back
-        bool ran = false;
-        modal.modal->once(f.name(), [&](ui::FormBase&) {
-            ran = true;
-            ASSERT_TRUE(showActive(f.widget()->window()));
-            act();
-        });
-        open();
-        if (ran)
-            return;
-        modal.modal->queued.erase(f.name());
-        ASSERT_TRUE(f.isLoaded()) << f.name().toStdString();
-        ASSERT_TRUE(showActive(f.widget()->window()));
-        act();
-    }
-    // Types over the cell of a record's row that shows `was`, in the main grid.
     static void typeOver(int column, const QString& was, const QString& typed)
     {
         ASSERT_TRUE(showActive(m().widget()));
-        grid::GridEX& g = *m().GridEX1;
-        for (int r = 1; r <= g.rowCount(); ++r)
-            if (g.rowKind(r) == grid::RowKind::Record && g.text(r, column) == was)
-                return typeIntoCell(g, r, column, typed);
-        ADD_FAILURE() << "no row shows " << was.toStdString();
+        if (const int at = row([&](grid::GridEX& g, int r) { return g.text(r, column) == was; }))
+            typeIntoCell(*m().GridEX1, at, column, typed);
+    }
+    // Steps apart by '|': "box=text" types over a box (or picks that line of
+    // a list), "@caption" clicks a tab, a name alone clicks a button (ticks a
+    // box not ticked yet).
+    static void play(ui::FormBase& f, const QString& script)
+    {
+        for (const QString& step : script.split('|')) {
+            const QString name = step.section('=', 0, 0), text = step.mid(name.size() + 1);
+            QWidget* w = f.widget()->findChild<QWidget*>(name.startsWith('@') ? "TabStrip1" : name);
+            ASSERT_TRUE(w) << name.toStdString();
+            if (name.startsWith('@')) {
+                testsupport::clickTab(qobject_cast<QTabBar*>(w), name.mid(1));
+            } else if (const auto list = qobject_cast<QListWidget*>(w)) {
+                const QList<QListWidgetItem*> line = list->findItems(text, Qt::MatchExactly);
+                ASSERT_FALSE(line.isEmpty()) << text.toStdString();
+                list->scrollToItem(line[0]);
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(line[0]).center());
+            } else if (step.contains('=')) {
+                retype(w, text);
+            } else if (const auto box = qobject_cast<QCheckBox*>(w); !box) {
+                QTest::mouseClick(w, Qt::LeftButton);
+            } else if (!box->isChecked()) {
+                QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+            }
+        }
+    }
+    // Opens the window of that name as `open` does and acts in it, shown and
+    // active (in its modal loop when it is modal).
+    void inWindow(const QString& name, const std::function<void()>& open, const std::function<void(ui::FormBase&)>& act)
+    {
+        flushDeletes();  // the window's earlier controls are gone, as they are by the time a user comes back
+        bool ran = false;
+        const auto run = [&](ui::FormBase& f) {
+            ran = true;
+            ASSERT_TRUE(showActive(f.widget()->window()));
+            act(f);
+        };
+        modal.modal->once(name, run);
+        open();
+        modal.modal->queued.erase(name);
+        const auto all = ui::FormBase::all();
+        const auto f = std::find_if(all.begin(), all.end(), [&](auto* f) { return f->name() == name && f->isLoaded(); });
+        ASSERT_TRUE(ran || f != all.end()) << name.toStdString();
+        if (!ran)
+            run(**f);
+    }
+    std::function<void()> in(const QString& window, const QString& route, const QString& script)
+    {
+        return [=, this] { inWindow(window, [&] { go(route); }, [&](ui::FormBase& f) { play(f, script); }); };
+    }
+    std::function<void()> planningWizard(const QString& ceremony)
+    {
+        return in("frmWizard", "mnuWizard", "txtName_6=Ada|@Events|chkPlan_0|DTPicker1_0=" + ceremony + "\t|cmdSave");
+    }
+    std::function<void()> taskWizard(int inDays)
+    {
+        return [this, inDays] {
+            inWindow("frmWizAddTask", [&] { go("TASKMODE AUTOADDTASKS"); }, [&](ui::FormBase&) {
+                frmWizAddTask::instance().MonthView1->setSelectedDate(QDate::currentDate().addDays(inDays));
+                // The day told; Yes to adding; Yes to moving the tasks of an earlier run.
+                messages.msgs->answers = {ui::vbOK, ui::vbYes, ui::vbYes};
+                click(frmWizAddTask::instance().cmdTasks);
+            });
+        };
+    }
+    // An event (`key`), a party of two invited to it, one of them seated at
+    // the first of two tables.
+    qint64 seated = 0, head = 0, side = 0;
+    void seat(const QString& name)
+    {
+        key = event(name);
+        const qint64 party = add("GUEST", "GUEST_PARTYNAME", {"Ito"});
+        for (const char* first : {"Ann", "Cy"}) {
+            seated = add("SUBGUEST", "GUEST_ID, SUBGUEST_FNAME, SUBGUEST_LNAME", {party, first, "Ito"});
+            add("INVITE", "EVENT_ID, SUBGUEST_ID", {key, seated});
+        }
+        head = add("TABLES", "EVENT_ID, TABLE_NAME, TABLE_SEATS, TABLE_TYPE", {key, "Head", 4, 5});
+        side = add("TABLES", "EVENT_ID, TABLE_NAME, TABLE_SEATS, TABLE_TYPE", {key, "Side", 6, 5});
+        add("SEATING", "TABLE_ID, SUBGUEST_ID, SEATING_POS", {head, seated, 0});
+    }
+    void inSeating(const std::function<void(tree::TreeView*, frmSeating&)>& act)
+    {
+        frmSeating& w = frmSeating::instance();
+        w.curEvent = key;
+        inWindow(w.name(), [&] { w.Show(ui::vbModeless); }, [&](ui::FormBase&) { act(w.treeTables, w); });
     }
     // The day calendar of that day, its entries in sight.
     static calendar::DayPlanner* dayOf(const QDate& date)
     {
         EXPECT_TRUE(showActive(m().widget()));
-        items("CALENDARMODE TODAY")();
+        m().ExplorerBarCtlQV1->clickItem("CALENDARMODE");
+        m().ExplorerBarCtlQV1->clickItem("TODAY");
         m().ChangeDate(ado::convert::wallClock(date));
         m().calDay->setFirstVisibleMinute(8 * 60);
         return m().calDay;
-    }
-    static void tick(QCheckBox* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2)); }
-    static void pick(QListWidget* l, const QString& text)
-    {
-        const QList<QListWidgetItem*> found = l->findItems(text, Qt::MatchExactly);
-        ASSERT_FALSE(found.isEmpty()) << text.toStdString();
-        l->scrollToItem(found.first());
-        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(found.first()).center());
-    }
-    static void pickDate(ui::DateBox* box, const QDate& day)
-    {
-        enter(box, Into::SelectAll, day.toString("M/d/yyyy"));
-    }
-
-    // The wizards, each with what the user does in it.
-    void planningWizard(const QDate& ceremony)
-    {
-        frmWizard& w = frmWizard::instance();
-        inWindow(w, [] { menu("mnuWizard"); }, [&] {
-            retype(w.txtName[6], "Ada");
-            testsupport::clickTab(w.TabStrip1, "Events");
-            if (!w.chkPlan[0]->isChecked())
-                tick(w.chkPlan[0]);
-            pickDate(w.DTPicker1[0], ceremony);
-            click(w.cmdSave);
-        });
-    }
-    void taskWizard(const QDate& wedding)
-    {
-        frmWizAddTask& w = frmWizAddTask::instance();
-        inWindow(w, items("TASKMODE AUTOADDTASKS"), [&] {
-            w.MonthView1->setSelectedDate(wedding);
-            // The day told; Yes to adding; Yes to moving the tasks of an earlier run.
-            messages.msgs->answers = {ui::vbOK, ui::vbYes, ui::vbYes};
-            click(w.cmdTasks);
-        });
-    }
-    void budgetWizard(int row, const QString& amount)
-    {
-        frmAutoBudget& w = frmAutoBudget::instance();
-        inWindow(w, items("BUDGETMODE AUTOADDBUDGET"), [&] {
-            retype(w.Combo1[row], amount);
-            QTest::keyClick(w.Combo1[row], Qt::Key_Tab);
-            click(w.cmdSave);
-        });
-    }
-    // An event, a party of two invited to it, one of them seated at the
-    // first of two tables: their keys.
-    struct Seated {
-        qint64 event, cy, head, side;
-    };
-    Seated seated(const QString& name)
-    {
-        Seated s{};
-        s.event = event(name);
-        const qint64 party = add("GUEST", "GUEST_PARTYNAME", {QString("Ito")});
-        for (const char* first : {"Ann", "Cy"}) {
-            s.cy = add("SUBGUEST", "GUEST_ID, SUBGUEST_FNAME, SUBGUEST_LNAME", {party, QString(first), QString("Ito")});
-            add("INVITE", "EVENT_ID, SUBGUEST_ID", {s.event, s.cy});
-        }
-        s.head = add("TABLES", "EVENT_ID, TABLE_NAME, TABLE_SEATS, TABLE_TYPE", {s.event, QString("Head"), 4, 5});
-        s.side = add("TABLES", "EVENT_ID, TABLE_NAME, TABLE_SEATS, TABLE_TYPE", {s.event, QString("Side"), 6, 5});
-        add("SEATING", "TABLE_ID, SUBGUEST_ID, SEATING_POS", {s.head, s.cy, 0});
-        return s;
     }
 
     ui::ScriptedDialogsGuard dialogs;
@@ -195,271 +180,162 @@ protected:
 
 TEST_F(WritePaths, EveryWriteVersionsExactlyWhatItChanged)
 {
-    qint64 key = 0;  // the record a path's setup made
-    Seated s{};
+    const auto made = [this](const char* table, const char* columns, const ado::Params& values) {
+        return [=, this] { key = add(table, columns, values); };
+    };
+    const char* const appointment = "APPOINTMENT_TEXT, APPOINTMENT_START, APPOINTMENT_END";
     const struct Path {
         const char* name;
         std::function<void()> setup, act;
-        const char* done;  // counts what the path wrote: not 0 once it ran
+        const char* done;  // what the path wrote, counted: "SELECT count(*) FROM " it
     } paths[] = {
-        {"event editor, a new event", {}, [&] {
-             inWindow(f(), items("EVENTMODE ADDEVENT"), [&] {
-                 type(f().txtName, "Rehearsal dinner");
-                 clickTab("Location");
-                 type(f().txtLocation, "Rosa's");
-                 click(f().cmdSave);
-             });
-         }, "SELECT count(*) FROM EVENT WHERE EVENT_NAME = 'Rehearsal dinner' AND EVENT_LOCATION = 'Rosa''s'"},
-        {"event editor, an event changed", [&] { key = event("Brunch", false); }, [&] {
-             edit(key);
-             retype(f().txtName, "Sunday brunch");
-             QTest::mouseClick(f().optYesMusic, Qt::LeftButton);
-             click(f().cmdSave);
-         }, "SELECT count(*) FROM EVENT WHERE EVENT_NAME = 'Sunday brunch' AND EVENT_HASMUSIC = 1"},
-        {"task editor, a task changed", [&] { key = add("TASKS", "TASK_NAME", {QString("Order the cake")}); }, [&] {
-             frmEventTasks& t = frmEventTasks::instance();
-             t.curMode = frmEventTasks::Mode::Edit;
-             t.curTaskID = key;
-             inWindow(t, [&] { t.Show(ui::vbModal); }, [&] {
-                 type(t.txtNote, "three tiers");
-                 t.cmbPriority->setFocus();
-                 QTest::keyClick(t.cmbPriority, Qt::Key_Down);
-                 click(t.cmdSave);
-             });
-         }, "SELECT count(*) FROM TASKS WHERE TASK_NOTES = 'three tiers'"},
-        {"appointment editor, a new appointment", {}, [&] {
-             frmAddAppt& a = frmAddAppt::instance();
-             inWindow(a, items("CALENDARMODE ADDAPPOINTMENT"), [&] {
-                 type(a.txtTitle, "Florist");
-                 type(a.txtNotes, "bring swatches");
-                 click(a.cmdSave);
-             });
-         }, "SELECT count(*) FROM APPOINTMENT WHERE APPOINTMENT_TEXT = 'Florist'"},
-        // Written as the last name is left, then saved: one record written twice.
-        {"party editor, a new party", {}, [&] {
-             frmGuestDetail& g = frmGuestDetail::instance();
-             inWindow(g, items("GUESTMODE ADDGUEST"), [&] {
-                 type(g.Text1[0], "Vance Family");
-                 type(g.Text1[2], "Ivy");
-                 type(g.Text1[1], "Vance");
-                 QTest::keyClick(g.Text1[1], Qt::Key_Tab);
-                 type(g.Text1[5], "York");
-                 click(g.cmdAdd);
-             });
-         }, "SELECT count(*) FROM GUEST JOIN SUBGUEST USING (GUEST_ID) WHERE GUEST_CITY = 'York'"},
+        {"event editor, a new event", {},
+         in("frmEventInfo", "EVENTMODE ADDEVENT", "txtName=Rehearsal dinner|@Location|txtLocation=Rosa's|cmdSave"),
+         "EVENT WHERE EVENT_NAME = 'Rehearsal dinner' AND EVENT_LOCATION = 'Rosa''s'"},
+        {"event editor, an event changed", [&] { key = event("Brunch", false); },
+         in("frmEventInfo", "EVENTMODE # MODIFYEVENT", "txtName=Sunday brunch|optYesMusic|cmdSave"),
+         "EVENT WHERE EVENT_NAME = 'Sunday brunch' AND EVENT_HASMUSIC = 1"},
+        {"task editor", made("TASKS", "TASK_NAME", {"Order the cake"}),
+         in("frmEventTasks", "TASKMODE ALLTASKS ##", "txtNote=three tiers|cmbPriority=Medium|cmdSave"),
+         "TASKS WHERE TASK_NOTES = 'three tiers'"},
+        {"appointment editor, a new appointment", {},
+         in("frmAddAppt", "CALENDARMODE ADDAPPOINTMENT", "txtTitle=Florist|txtNotes=bring swatches|cmdSave"),
+         "APPOINTMENT WHERE APPOINTMENT_TEXT = 'Florist'"},
+        // The last name left with Tab writes the party, the save writes it again.
+        {"party editor, a new party", {},
+         in("frmGuestDetail", "GUESTMODE ADDGUEST", "Text1_0=Vance Family|Text1_2=Ivy|Text1_1=Vance\t|Text1_5=York|cmdAdd"),
+         "GUEST JOIN SUBGUEST USING (GUEST_ID) WHERE GUEST_CITY = 'York'"},
         {"party editor, a party changed", [&] {
-             key = add("GUEST", "GUEST_PARTYNAME, GUEST_FNAME, GUEST_LNAME, GUEST_CITY",
-                       {QString("Ash Family"), QString("Ann"), QString("Ash"), QString("Bath")});
-             add("SUBGUEST", "GUEST_ID, SUBGUEST_FNAME, SUBGUEST_LNAME", {key, QString("Ann"), QString("Ash")});
-         }, [&] {
-             frmGuestDetail& g = frmGuestDetail::instance();
-             inWindow(g, [&] { onRow("GUESTMODE", nullptr, key, "MODIFYGUESTS"); }, [&] {
-                 retype(g.Text1[5], "Wells");
-                 retype(g.Text1[2], "Anna");
-                 click(g.cmdAdd);
-             });
-         }, "SELECT count(*) FROM GUEST WHERE GUEST_CITY = 'Wells'"},
+             key = add("GUEST", "GUEST_PARTYNAME, GUEST_FNAME, GUEST_LNAME, GUEST_CITY", {"Ash Family", "Ann", "Ash", "Bath"});
+             add("SUBGUEST", "GUEST_ID, SUBGUEST_FNAME, SUBGUEST_LNAME", {key, "Ann", "Ash"});
+         }, in("frmGuestDetail", "GUESTMODE # MODIFYGUESTS", "Text1_5=Wells|Text1_2=Anna|cmdAdd"),
+         "GUEST WHERE GUEST_CITY = 'Wells'"},
         {"person editor, a person added and another changed", [&] {
-             key = add("GUEST", "GUEST_PARTYNAME, GUEST_LNAME", {QString("Park Family"), QString("Park")});
-             add("SUBGUEST", "GUEST_ID, SUBGUEST_FNAME, SUBGUEST_LNAME", {key, QString("Jin"), QString("Park")});
+             key = add("GUEST", "GUEST_PARTYNAME, GUEST_LNAME", {"Park Family", "Park"});
+             add("SUBGUEST", "GUEST_ID, SUBGUEST_FNAME, SUBGUEST_LNAME", {key, "Jin", "Park"});
          }, [&] {
-             frmGuestDetail& g = frmGuestDetail::instance();
-             frmNewSubguest& p = frmNewSubguest::instance();
-             inWindow(g, [&] { onRow("GUESTMODE", nullptr, key, "MODIFYGUESTS"); }, [&] {
-                 inWindow(p, [&] { click(g.cmdAddSubguest); }, [&] {
-                     type(p.Text1[0], "Min");
-                     click(p.cmdAdd);
-                 });
-                 inWindow(p, [&] {
-                     clickCell(g.GridSubguest, 1, 1);
-                     QTest::keyClick(g.GridSubguest->tableView(), Qt::Key_Return);
-                 }, [&] {
-                     retype(p.Text1[2], "555-0123");
-                     click(p.cmdAdd);
-                 });
-                 click(g.cmdCancel);
+             inWindow("frmGuestDetail", [&] { go("GUESTMODE # MODIFYGUESTS"); }, [&](ui::FormBase& g) {
+                 const auto person = [](const QString& script) { return [script](ui::FormBase& p) { play(p, script); }; };
+                 grid::GridEX* people = g.widget()->findChild<grid::GridEX*>("GridSubguest");
+                 inWindow("frmNewSubguest", [&] { play(g, "cmdAddSubguest"); }, person("Text1_0=Min|cmdAdd"));
+                 inWindow("frmNewSubguest", [&] {
+                     clickCell(people, 1, 1);
+                     QTest::keyClick(people->tableView(), Qt::Key_Return);
+                 }, person("Text1_2=555-0123|cmdAdd"));
+                 play(g, "cmdCancel");
              });
-         }, "SELECT count(*) FROM SUBGUEST WHERE SUBGUEST_FNAME = 'Min' OR SUBGUEST_PHONE = '555-0123'"},
-        // Saved twice: the second save changes another column.
-        {"vendor editor, a vendor changed twice",
-         [&] { key = add("VENDOR", "VENDOR_NAME, VENDOR_CITY", {QString("Bloom & Co"), QString("Leeds")}); }, [&] {
-             frmVendor& v = frmVendor::instance();
-             for (const auto& [box, text] : {std::pair{1, "Ada Bloom"}, std::pair{4, "York"}})
-                 inWindow(v, [&] { onRow("VENDORMODE", "VIEWVENDOR", key, "MODIFYVENDOR"); }, [&] {
-                     retype(v.Text1[box], text);
-                     click(v.cmdSave);
-                 });
-         }, "SELECT count(*) FROM VENDOR WHERE VENDOR_CONTACT = 'Ada Bloom' AND VENDOR_CITY = 'York'"},
-        {"quote editor, a quote changed",
-         [&] { key = add("QUOTE", "QUOTE_PRODUCT, QUOTE_AMOUNT", {QString("Strings"), QString("1,200")}); }, [&] {
-             frmQuote& q = frmQuote::instance();
-             inWindow(q, [&] { onRow("VENDORMODE", "VIEWQUOTES", key, "MODIFYQUOTE"); }, [&] {
-                 retype(q.Text1[3], "5200");
-                 click(q.cmdSave);
-             });
-         }, "SELECT count(*) FROM QUOTE WHERE QUOTE_AMOUNT = '5200'"},
-        {"budget item editor, an item changed",
-         [&] { key = add("BUDGET", "BUDGET_NAME, BUDGET_AMT", {QString("Chair covers"), 100}); }, [&] {
-             frmAddBudget& b = frmAddBudget::instance();
-             inWindow(b, [&] { onRow("BUDGETMODE", "BUDGET", key, "MODIFYBUDGET"); }, [&] {
-                 retype(b.Text1[1], "1,250.50");
-                 retype(b.Combo1[2], "Aunt May");
-                 click(b.cmdSave);
-             });
-         }, "SELECT count(*) FROM BUDGET WHERE BUDGET_AMT = 1250.5 AND BUDGET_WHOPAYS = 'Aunt May'"},
-        {"expense editor, an expense changed",
-         [&] { key = add("EXPENSES", "EXPENSE_TEXT, EXPENSE_AMTPAID", {QString("Bouquets"), 100}); }, [&] {
-             frmAddExpense& e = frmAddExpense::instance();
-             inWindow(e, [&] { onRow("BUDGETMODE", "EXPENSES", key, "MODIFYEXPENSE"); }, [&] {
-                 retype(e.Text1[2], "800");
-                 pickDate(e.dtDate, {2027, 6, 1});
-                 click(e.cmdSave);
-             });
-         }, "SELECT count(*) FROM EXPENSES WHERE EXPENSE_AMTDUE = 800 AND EXPENSE_DUEDATE LIKE '2027-06-01%'"},
-        {"attire editor, a new item", {}, [&] {
-             frmAttire& a = frmAttire::instance();
-             inWindow(a, items("ATTIREMODE ADDATTIRE"), [&] {
-                 retype(a.Text1[0], "Veil");
-                 retype(a.Text1[1], "180.5");
-                 click(a.cmdSave);
-             });
-         }, "SELECT count(*) FROM ATTIRE WHERE ATTIRE_ITEM = 'Veil' AND ATTIRE_COST = 180.5"},
-        {"measurement editor, a measurement changed",
-         [&] { key = add("MEASURE_FEMALE", "MEASURE_FEMALE_NAME", {QString("Aunt May")}); }, [&] {
-             frmMeasureFemale& me = frmMeasureFemale::instance();
-             inWindow(me, [&] { onRow("ATTIREMODE", "FEMALEMEASUREMENTS", key, "MODIFYMEASUREMENT"); }, [&] {
-                 retype(me.Text1[0], "5'6\"");
-                 click(me.Command1);
-             });
-         }, "SELECT count(*) FROM MEASURE_FEMALE WHERE MEASURE_FEMALE_HEIGHT = '5''6\"'"},
-        {"gift editor, a gift changed", [&] { key = add("GIFT", "GIFT_NAME", {QString("Toaster")}); }, [&] {
-             frmGift& g = frmGift::instance();
-             inWindow(g, [&] { onRow("GIFTMODE", "VIEWGIFTS", key, "MODIFYGIFT"); }, [&] {
-                 retype(g.Text1[1], "129.99");
-                 retype(g.Combo1[2], "Uncle Bob");
-                 click(g.cmdSave);
-             });
-         }, "SELECT count(*) FROM GIFT WHERE GIFT_VALUE = 129.99 AND GIFT_WHOFROM = 'Uncle Bob'"},
-        {"registry editor, an item changed",
-         [&] { key = add("REGISTRY", "REGISTRY_TEXT, REGISTRY_COST", {QString("Stand mixer"), 349.99}); }, [&] {
-             frmRegistry& r = frmRegistry::instance();
-             inWindow(r, [&] { onRow("GIFTMODE", "VIEWREGISTRY", key, "MODIFYREGISTRY"); }, [&] {
-                 retype(r.Text1[1], "KM-500");
-                 click(r.cmdSave);
-             });
-         }, "SELECT count(*) FROM REGISTRY WHERE REGISTRY_MODEL = 'KM-500'"},
-        {"planning wizard, its first run", {}, [&] { planningWizard({2027, 6, 12}); },
-         "SELECT count(*) FROM OUR_WEDDING JOIN EVENT ON EVENT_NAME = 'Ceremony' WHERE BRIDE_FNAME = 'Ada'"},
-        {"planning wizard, the ceremony moved", [&] { planningWizard({2027, 6, 19}); },
-         [&] { planningWizard({2027, 7, 3}); },
-         "SELECT count(*) FROM EVENT WHERE EVENT_NAME = 'Ceremony' AND EVENT_STARTDATE LIKE '2027-07-03%'"},
+         }, "SUBGUEST WHERE SUBGUEST_FNAME = 'Min' OR SUBGUEST_PHONE = '555-0123'"},
+        // The second save changes another column.
+        {"vendor editor, saved twice", made("VENDOR", "VENDOR_NAME, VENDOR_CITY", {"Bloom & Co", "Leeds"}), [&] {
+             for (const char* script : {"Text1(1)=Ada Bloom|cmdSave", "Text1(4)=York|cmdSave"})
+                 in("frmVendor", "VENDORMODE VIEWVENDOR # MODIFYVENDOR", script)();
+         }, "VENDOR WHERE VENDOR_CONTACT = 'Ada Bloom' AND VENDOR_CITY = 'York'"},
+        {"quote editor", made("QUOTE", "QUOTE_PRODUCT, QUOTE_AMOUNT", {"Strings", "1,200"}),
+         in("frmQuote", "VENDORMODE VIEWQUOTES # MODIFYQUOTE", "Text1(3)=5200|cmdSave"), "QUOTE WHERE QUOTE_AMOUNT = '5200'"},
+        {"budget item editor", made("BUDGET", "BUDGET_NAME, BUDGET_AMT", {"Chair covers", 100}),
+         in("frmAddBudget", "BUDGETMODE BUDGET # MODIFYBUDGET", "Text1(1)=1,250.50|Combo1(2)=Aunt May|cmdSave"),
+         "BUDGET WHERE BUDGET_AMT = 1250.5 AND BUDGET_WHOPAYS = 'Aunt May'"},
+        {"expense editor", made("EXPENSES", "EXPENSE_TEXT, EXPENSE_AMTPAID", {"Bouquets", 100}),
+         in("frmAddExpense", "BUDGETMODE EXPENSES # MODIFYEXPENSE", "Text1(2)=800|dtDate=6/1/2027\t|cmdSave"),
+         "EXPENSES WHERE EXPENSE_AMTDUE = 800 AND EXPENSE_DUEDATE LIKE '2027-06-01%'"},
+        {"attire editor, a new item", {}, in("frmAttire", "ATTIREMODE ADDATTIRE", "Text1(0)=Veil|Text1(1)=180.5|cmdSave"),
+         "ATTIRE WHERE ATTIRE_ITEM = 'Veil' AND ATTIRE_COST = 180.5"},
+        {"measurement editor", made("MEASURE_FEMALE", "MEASURE_FEMALE_NAME", {"Aunt May"}),
+         in("frmMeasureFemale", "ATTIREMODE FEMALEMEASUREMENTS # MODIFYMEASUREMENT", "Text1(0)=5'6\"|Command1"),
+         "MEASURE_FEMALE WHERE MEASURE_FEMALE_HEIGHT = '5''6\"'"},
+        {"gift editor", made("GIFT", "GIFT_NAME", {"Toaster"}),
+         in("frmGift", "GIFTMODE VIEWGIFTS # MODIFYGIFT", "Text1(1)=129.99|Combo1(2)=Uncle Bob|cmdSave"),
+         "GIFT WHERE GIFT_VALUE = 129.99 AND GIFT_WHOFROM = 'Uncle Bob'"},
+        {"registry editor", made("REGISTRY", "REGISTRY_TEXT, REGISTRY_COST", {"Stand mixer", 349.99}),
+         in("frmRegistry", "GIFTMODE VIEWREGISTRY # MODIFYREGISTRY", "Text1(1)=KM-500|cmdSave"),
+         "REGISTRY WHERE REGISTRY_MODEL = 'KM-500'"},
+        {"planning wizard, its first run", {}, planningWizard("6/12/2027"),
+         "OUR_WEDDING JOIN EVENT ON EVENT_NAME = 'Ceremony' WHERE BRIDE_FNAME = 'Ada'"},
+        {"planning wizard, the ceremony moved", planningWizard("6/19/2027"), planningWizard("7/3/2027"),
+         "EVENT WHERE EVENT_NAME = 'Ceremony' AND EVENT_STARTDATE LIKE '2027-07-03%'"},
         // The event moved elsewhere first (its editor, the other copy), the wizard then set to its day.
         {"planning wizard, the ceremony set to its event's day", [&] {
-             planningWizard({2027, 6, 19});
+             planningWizard("6/19/2027")();
              db().Execute("UPDATE EVENT SET EVENT_STARTDATE = '2027-07-10 12:00:00', EVENT_ENDDATE = "
                           "'2027-07-10 12:00:00' WHERE EVENT_NAME = 'Ceremony'");
-         }, [&] { planningWizard({2027, 7, 10}); },
-         "SELECT count(*) FROM OUR_WEDDING WHERE DATE_CEREMONY LIKE '2027-07-10%'"},
-        {"task wizard, its first run", {}, [&] { taskWizard(QDate::currentDate().addDays(200)); },
-         "SELECT count(*) FROM TASKS WHERE TASK_STDID > 0"},
-        {"task wizard, run again for another day", [&] { taskWizard(QDate::currentDate().addDays(300)); },
-         [&] { taskWizard(QDate::currentDate().addDays(150)); },
-         "SELECT count(*) FROM TASKS WHERE TASK_STDID > 0"},
-        {"budget wizard, its first save", {}, [&] { budgetWizard(0, "1500"); },
-         "SELECT count(*) FROM BUDGET WHERE BUDGET_STDBUDGETID > 0 AND BUDGET_AMT = 1500"},
-        {"budget wizard, an amount changed", [&] { budgetWizard(0, "250"); }, [&] { budgetWizard(0, "300"); },
-         "SELECT count(*) FROM BUDGET WHERE BUDGET_STDBUDGETID > 0 AND BUDGET_AMT = 300"},
+         }, planningWizard("7/10/2027"), "OUR_WEDDING WHERE DATE_CEREMONY LIKE '2027-07-10%'"},
+        {"task wizard, its first run", {}, taskWizard(200), "TASKS WHERE TASK_STDID > 0"},
+        {"task wizard, run again for another day", taskWizard(300), taskWizard(150), "TASKS WHERE TASK_STDID > 0"},
+        {"budget wizard, its first save", {}, in("frmAutoBudget", "BUDGETMODE AUTOADDBUDGET", "Combo1(0)=1500\t|cmdSave"),
+         "BUDGET WHERE BUDGET_STDBUDGETID > 0 AND BUDGET_AMT = 1500"},
+        {"budget wizard, an amount changed", in("frmAutoBudget", "BUDGETMODE AUTOADDBUDGET", "Combo1(0)=250\t|cmdSave"),
+         in("frmAutoBudget", "BUDGETMODE AUTOADDBUDGET", "Combo1(0)=300\t|cmdSave"),
+         "BUDGET WHERE BUDGET_STDBUDGETID > 0 AND BUDGET_AMT = 300"},
         // Two parties of one name in the list: the import joins and folds them.
         {"guest import with its merge", [&] {
              for (const char* first : {"Al", "Bo"})
-                 add("SUBGUEST", "GUEST_ID, SUBGUEST_FNAME",
-                     {add("GUEST", "GUEST_PARTYNAME", {QString("Smith Family")}), QString(first)});
+                 add("SUBGUEST", "GUEST_ID, SUBGUEST_FNAME", {add("GUEST", "GUEST_PARTYNAME", {"Smith Family"}), first});
          }, [&] {
-             frmImportData& w = frmImportData::instance();
-             inWindow(w, items("GUESTMODE IMPORTGUESTS"), [&] {
-                 dialogs.dialogs->files << sourcePath("tests/data/guests/look-alike-names.csv");
-                 click(w.Command1);
-                 for (const char* field : {"Party Name", "First Name", "Last Name", "E-Mail"}) {
-                     pick(w.lstSource, field);
-                     pick(w.lstTarget, field);
-                     click(w.cmdLink);
-                 }
-                 messages.msgs->answers = {ui::vbYes};
-                 click(w.cmdImport);
-             });
-         }, "SELECT count(*) = 1 FROM GUEST WHERE GUEST_PARTYNAME = 'Smith Family'"},
+             dialogs.dialogs->files << sourcePath("tests/data/guests/look-alike-names.csv");
+             QString script = "Command1";
+             for (const char* field : {"Party Name", "First Name", "Last Name", "E-Mail"})
+                 script += QString("|lstSource=%1|lstTarget=%1|cmdLink").arg(field);
+             messages.msgs->answers = {ui::vbYes};
+             in("frmImportData", "GUESTMODE IMPORTGUESTS", script + "|cmdImport")();
+         }, "GUEST WHERE GUEST_PARTYNAME = 'Smith Family' HAVING count(*) = 1"},
         {"grid cells typed in the main views", [&] {
-             key = add("GUEST", "GUEST_PARTYNAME", {QString("Jones Family")});
+             key = add("GUEST", "GUEST_PARTYNAME", {"Jones Family"});
              for (const char* first : {"Anna", "Ben"})
-                 add("SUBGUEST", "GUEST_ID, SUBGUEST_FNAME", {key, QString(first)});
-             add("TASKS", "TASK_NAME", {QString("Book the hall")});
+                 add("SUBGUEST", "GUEST_ID, SUBGUEST_FNAME", {key, first});
+             add("TASKS", "TASK_NAME", {"Book the hall"});
          }, [&] {
-             item("GUESTMODE");
+             go("GUESTMODE");
              typeOver(4, "Ben", "Benedict");
              typeOver(3, "Jones Family", "Zeller Family");
-             items("TASKMODE ALLTASKS")();
+             go("TASKMODE ALLTASKS");
              typeOver(3, "Book the hall", "Book the castle");
-         }, "SELECT count(*) FROM GUEST JOIN SUBGUEST USING (GUEST_ID) JOIN TASKS ON TASK_NAME = 'Book the castle' "
+         }, "GUEST JOIN SUBGUEST USING (GUEST_ID) JOIN TASKS ON TASK_NAME = 'Book the castle' "
             "WHERE GUEST_PARTYNAME = 'Zeller Family' AND SUBGUEST_FNAME = 'Benedict'"},
         {"the same value typed again", [&] {
-             add("TASKS", "TASK_NAME", {QString("Hire the band")});
-             key = add("VENDOR", "VENDOR_NAME", {QString("Harp Trio")});
+             add("TASKS", "TASK_NAME", {"Hire the band"});
+             key = add("VENDOR", "VENDOR_NAME", {"Harp Trio"});
          }, [&] {
-             items("TASKMODE ALLTASKS")();
+             go("TASKMODE ALLTASKS");
              typeOver(3, "Hire the band", "Hire the band");
-             frmVendor& v = frmVendor::instance();
-             inWindow(v, [&] { onRow("VENDORMODE", "VIEWVENDOR", key, "MODIFYVENDOR"); }, [&] {
-                 retype(v.Text1[0], "Harp Trio");
-                 click(v.cmdSave);
-             });
-         }, "SELECT count(*) FROM TASKS WHERE TASK_NAME = 'Hire the band'"},
+             in("frmVendor", "VENDORMODE VIEWVENDOR # MODIFYVENDOR", "Text1(0)=Harp Trio|cmdSave")();
+         }, "TASKS WHERE TASK_NAME = 'Hire the band'"},
         {"an event's list, a row typed into its new-row line", [&] { key = event("Dinner"); }, [&] {
              edit(key);
              clickTab("Menu");
              typeRow(f().lists[events::Menu].grid, "Salmon");
              click(f().cmdCancel);
-         }, "SELECT count(*) FROM EVENT_FOOD WHERE EVENT_FOOD_TEXT = 'Salmon'"},
+         }, "EVENT_FOOD WHERE EVENT_FOOD_TEXT = 'Salmon'"},
         {"an event's list, rows moved up and down", [&] {
              key = event("Dance");
              for (int i = 1; i <= 3; ++i)
-                 add("EVENT_MUSIC", "EVENT_ID, EVENT_MUSIC_ORDER, EVENT_MUSIC_TITLE",
-                     {key, i, QString("Song %1").arg(i)});
+                 add("EVENT_MUSIC", "EVENT_ID, EVENT_MUSIC_ORDER, EVENT_MUSIC_TITLE", {key, i, QString("Song %1").arg(i)});
          }, [&] {
-             edit(key);
+             frmEventInfo::ListPage& p = edit(key).lists[events::Music];
              clickTab("Music");
-             frmEventInfo::ListPage& p = f().lists[events::Music];
-             clickLine(p.grid, 2);
-             click(p.cmdUp);
-             clickLine(p.grid, 2);
-             click(p.cmdDown);
+             for (QPushButton* move : {p.cmdUp, p.cmdDown}) {
+                 clickLine(p.grid, 2);
+                 click(move);
+             }
              click(f().cmdCancel);
-         }, "SELECT count(*) FROM EVENT_MUSIC WHERE EVENT_MUSIC_TITLE = 'Song 1' AND EVENT_MUSIC_ORDER = 3"},
+         }, "EVENT_MUSIC WHERE EVENT_MUSIC_TITLE = 'Song 1' AND EVENT_MUSIC_ORDER = 3"},
         // The first seat of a table, moved to the first seat of another.
-        {"seating, a person moved to another table", [&] { s = seated("Reception"); }, [&] {
-             frmSeating& w = frmSeating::instance();
-             w.curEvent = s.event;
-             inWindow(w, [&] { w.Show(ui::vbModeless); }, [&] {
-                 SeatingHands::dragNode(w.treeTables, SeatingHands::sKey(s.cy), w.treeTables,
-                                        SeatingHands::tKey(s.side));
+        {"seating, a person moved to another table", [&] { seat("Reception"); }, [&] {
+             inSeating([&](tree::TreeView* t, frmSeating&) {
+                 SeatingHands::dragNode(t, SeatingHands::sKey(seated), t, SeatingHands::tKey(side));
              });
-         }, "SELECT count(*) FROM SEATING WHERE TABLE_ID IN (SELECT TABLE_ID FROM TABLES WHERE TABLE_NAME = 'Side')"},
+         }, "SEATING JOIN TABLES USING (TABLE_ID) WHERE TABLE_NAME = 'Side'"},
         // The option already chosen clicked, the name opened and left as it is.
-        {"seating, a table given the seats and name it has", [&] { s = seated("Supper"); }, [&] {
-             frmSeating& w = frmSeating::instance();
-             w.curEvent = s.event;
-             inWindow(w, [&] { w.Show(ui::vbModeless); }, [&] {
-                 SeatingHands::press(w.treeTables, SeatingHands::tKey(s.head));
+        {"seating, a table given the seats and name it has", [&] { seat("Supper"); }, [&] {
+             inSeating([&](tree::TreeView* t, frmSeating& w) {
+                 SeatingHands::press(t, SeatingHands::tKey(head));
                  QTest::mouseClick(w.optSeats[0], Qt::LeftButton);
-                 QTest::keyClick(w.treeTables, Qt::Key_F2);
+                 QTest::keyClick(t, Qt::Key_F2);
                  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
              });
-         }, "SELECT count(*) FROM TABLES WHERE TABLE_NAME = 'Head' AND TABLE_SEATS = 4"},
-        {"day planner, an entry renamed and dragged", [&] {
-             add("APPOINTMENT", "APPOINTMENT_TEXT, APPOINTMENT_START, APPOINTMENT_END",
-                 {QString("Fitting"), QString("2027-03-15 14:00:00"), QString("2027-03-15 15:00:00")});
-         }, [&] {
+         }, "TABLES WHERE TABLE_NAME = 'Head' AND TABLE_SEATS = 4"},
+        {"day planner, an entry renamed and dragged",
+         made("APPOINTMENT", appointment, {"Fitting", "2027-03-15 14:00:00", "2027-03-15 15:00:00"}), [&] {
              calendar::DayPlanner* day = dayOf({2027, 3, 15});
-             ASSERT_EQ(day->entryCount(), 1);
              const QRect r = day->entryRect(0);
              QTest::mouseClick(day, Qt::LeftButton, {}, r.center());
              QTest::keyClick(day, Qt::Key_F2);
@@ -467,21 +343,16 @@ TEST_F(WritePaths, EveryWriteVersionsExactlyWhatItChanged)
              QTest::keyClick(day->editor(), Qt::Key_End);
              keyClicks(day->editor(), " of the dress");
              QTest::keyClick(day->editor(), Qt::Key_Return);
-             const QPoint from(r.center().x(), r.top() + 12);
-             const QPoint to = from + QPoint(0, 60 / day->slotMinutes() * day->slotHeight());
+             const QPoint from(r.center().x(), r.top() + 12), to = from + QPoint(0, 60 / day->slotMinutes() * day->slotHeight());
              QTest::mousePress(day, Qt::LeftButton, {}, from);
              QTest::mouseMove(day, (from + to) / 2);
              QTest::mouseMove(day, to);
              QTest::mouseRelease(day, Qt::LeftButton, {}, to);
-         }, "SELECT count(*) FROM APPOINTMENT WHERE APPOINTMENT_TEXT = 'Fitting of the dress' AND "
-            "APPOINTMENT_START = '2027-03-15 15:00:00'"},
+         }, "APPOINTMENT WHERE APPOINTMENT_TEXT = 'Fitting of the dress' AND APPOINTMENT_START = '2027-03-15 15:00:00'"},
         // A hand that moves a pixel while it clicks; the text opened and left.
-        {"day planner, an entry clicked and opened", [&] {
-             add("APPOINTMENT", "APPOINTMENT_TEXT, APPOINTMENT_START, APPOINTMENT_END",
-                 {QString("Cake tasting"), QString("2027-03-16 09:05:00"), QString("2027-03-16 09:50:00")});
-         }, [&] {
+        {"day planner, an entry clicked and opened",
+         made("APPOINTMENT", appointment, {"Cake tasting", "2027-03-16 09:05:00", "2027-03-16 09:50:00"}), [&] {
              calendar::DayPlanner* day = dayOf({2027, 3, 16});
-             ASSERT_EQ(day->entryCount(), 1);
              const QPoint at = day->entryRect(0).center();
              QTest::mousePress(day, Qt::LeftButton, {}, at);
              QTest::mouseMove(day, at + QPoint(0, 1));
@@ -489,53 +360,35 @@ TEST_F(WritePaths, EveryWriteVersionsExactlyWhatItChanged)
              QTest::keyClick(day, Qt::Key_F2);
              ASSERT_TRUE(day->isEditing());
              QTest::keyClick(day->editor(), Qt::Key_Return);
-         }, "SELECT count(*) FROM APPOINTMENT WHERE APPOINTMENT_TEXT = 'Cake tasting'"},
+         }, "APPOINTMENT WHERE APPOINTMENT_TEXT = 'Cake tasting'"},
         {"an event deleted with everything that hangs on it", [&] {
-             s = seated("Garden party");
-             add("EVENT_FOOD", "EVENT_ID, EVENT_FOOD_ORDER, EVENT_FOOD_TEXT", {s.event, 1, QString("Scones")});
-         }, [&] {
-             frmDeleteSingle& d = frmDeleteSingle::instance();
-             inWindow(d, [&] { onRow("EVENTMODE", nullptr, s.event, "DELETEEVENT"); }, [&] { click(d.cmdDelete); });
-         }, "SELECT count(*) = 0 FROM EVENT WHERE EVENT_NAME = 'Garden party'"},
-        {"lookup list, an entry added and another deleted",
-         [&] { add("TITLES", "TITLE_TEXT", {QString("Sgt.")}); }, [&] {
-             frmAddType& t = frmAddType::instance();
-             inWindow(t, [] { menu("mnuEditTitles"); }, [&] {
-                 type(t.txtItem, "Canon");
-                 click(t.cmdAdd);
-                 pick(t.lstItems, "Sgt.");
-                 click(t.Command1);
-                 click(t.cmdClose);
-             });
-         }, "SELECT count(*) FROM TITLES WHERE TITLE_TEXT = 'Canon' AND NOT EXISTS (SELECT 1 FROM TITLES WHERE "
-            "TITLE_TEXT = 'Sgt.')"},
+             seat("Garden party");
+             add("EVENT_FOOD", "EVENT_ID, EVENT_FOOD_ORDER, EVENT_FOOD_TEXT", {key, 1, "Scones"});
+         }, in("frmDeleteSingle", "EVENTMODE # DELETEEVENT", "cmdDelete"),
+         "(SELECT 1) WHERE NOT EXISTS (SELECT 1 FROM EVENT WHERE EVENT_NAME = 'Garden party')"},
+        {"lookup list, an entry added and another deleted", made("TITLES", "TITLE_TEXT", {"Sgt."}),
+         in("frmAddType", "mnuEditTitles", "txtItem=Canon|cmdAdd|lstItems=Sgt.|Command1|cmdClose"),
+         "TITLES WHERE TITLE_TEXT = 'Canon' AND NOT EXISTS (SELECT 1 FROM TITLES WHERE TITLE_TEXT = 'Sgt.')"},
         // A write no window makes yet: whatever writes on the wedding's
         // connection is versioned as it wrote.
-        {"a statement of its own on the wedding's connection",
-         [&] { key = add("GUEST", "GUEST_PARTYNAME, GUEST_CITY", {QString("Ode"), QString("York")}); }, [&] {
-             db().Execute("UPDATE GUEST SET GUEST_CITY = upper(GUEST_CITY), GUEST_STATE = GUEST_STATE WHERE "
-                          "GUEST_ID = ?",
-                          {key});
-         }, "SELECT count(*) FROM GUEST WHERE GUEST_CITY = 'YORK'"},
+        {"a statement of its own on the wedding's connection", made("GUEST", "GUEST_PARTYNAME, GUEST_CITY", {"Ode", "York"}),
+         [&] { db().Execute("UPDATE GUEST SET GUEST_CITY = upper(GUEST_CITY), GUEST_STATE = GUEST_STATE WHERE GUEST_ID = ?", {key}); },
+         "GUEST WHERE GUEST_CITY = 'YORK'"},
     };
-    WriteAudit audit;
     for (const Path& p : paths) {
         SCOPED_TRACE(p.name);
+        key = 0;
         if (p.setup)
             p.setup();
-        audit.around(p.act);
-        EXPECT_NE(db().scalar(p.done).toLongLong(), 0) << "nothing written";
+        EXPECT_EQ(writeaudit::faultsOf(p.act), QStringList());
+        EXPECT_NE(db().scalar(QString("SELECT count(*) FROM ") + p.done).toLongLong(), 0) << "nothing written";
         ui::FormBase::unloadAll(&m());
         flushDeletes();
         messages.msgs->answers.clear();
     }
 }
 
-}  // namespace
-
-namespace {
-
-class WriteAuditTest : public testsupport::DbTest {};
+class WriteAuditTest : public DbTest {};
 
 TEST_F(WriteAuditTest, NamesAChangeWithoutItsVersionAndAVersionWithoutItsChange)
 {
@@ -548,27 +401,23 @@ TEST_F(WriteAuditTest, NamesAChangeWithoutItsVersionAndAVersionWithoutItsChange)
               {key, column, stamp});
     };
     const QString rename = "UPDATE EXPENSES SET EXPENSE_TEXT = 'Roses' WHERE EXPENSE_ID = ?";
+    const QString unversioned = "EXPENSES %1 EXPENSE_TEXT: changed without its version";
     const struct {
         const char* name;
         std::function<void(qint64 key)> write;  // to expense `key`, Bouquets at 100
-        QStringList faults;                      // "%1" its key
+        QStringList faults;                      // "%1" its key, "%2" the next
     } cases[] = {
         {"a column and its version", [&](qint64 k) { set(rename, k); }, {}},
-        {"no version", [&](qint64 k) { plain(rename, k); }, {"EXPENSES %1 EXPENSE_TEXT: changed without its version"}},
+        {"no version", [&](qint64 k) { plain(rename, k); }, {unversioned}},
         // The same bytes as a blob are another value.
         {"a value of another kind",
          [&](qint64 k) { plain("UPDATE EXPENSES SET EXPENSE_TEXT = CAST('Bouquets' AS BLOB) WHERE EXPENSE_ID = ?", k); },
-         {"EXPENSES %1 EXPENSE_TEXT: changed without its version"}},
-        {"a column more", [&](qint64 k) {
-             set(rename, k);
-             version(k, "EXPENSE_VENDOR");
-         }, {"EXPENSES %1 EXPENSE_VENDOR: versioned, not changed"}},
-        {"a version alone", [&](qint64 k) { version(k, "EXPENSE_TEXT"); },
-         {"EXPENSES %1 EXPENSE_TEXT: versioned, not changed"}},
-        {"the record whole", [&](qint64 k) {
-             plain(rename, k);
-             version(k, "");
-         }, {"EXPENSES %1: a change of EXPENSE_TEXT versioned the record whole"}},
+         {unversioned}},
+        {"a column more", [&](qint64 k) { set(rename, k), version(k, "EXPENSE_VENDOR"); },
+         {"EXPENSES %1 EXPENSE_VENDOR: versioned, not changed"}},
+        {"a version alone", [&](qint64 k) { version(k, "EXPENSE_TEXT"); }, {"EXPENSES %1 EXPENSE_TEXT: versioned, not changed"}},
+        {"the record whole", [&](qint64 k) { plain(rename, k), version(k, ""); },
+         {"EXPENSES %1: a change of EXPENSE_TEXT versioned the record whole"}},
         {"deleted unversioned", [&](qint64 k) { plain("DELETE FROM EXPENSES WHERE EXPENSE_ID = ?", k); },
          {"EXPENSES %1: deleted without its deletion version"}},
         {"added unversioned", [&](qint64 k) { plain("INSERT INTO EXPENSES (EXPENSE_ID) VALUES (? + 1)", k); },
@@ -576,8 +425,8 @@ TEST_F(WriteAuditTest, NamesAChangeWithoutItsVersionAndAVersionWithoutItsChange)
         {"added as one both copies make", [&](qint64 k) {
              plain("INSERT INTO EXPENSES (EXPENSE_ID, EXPENSE_TEXT) VALUES (? + 1, 'Ribbons')", k);
              version(k + 1, "", modSynchro::kNoVersion);
-             version(k + 1, "EXPENSE_TEXT");
-             version(k + 1, "EXPENSE_VENDOR");
+             for (const char* column : {"EXPENSE_TEXT", "EXPENSE_VENDOR"})
+                 version(k + 1, column);
          }, {"EXPENSES %2: added with the version of what no copy changed",
              "EXPENSES %2 EXPENSE_VENDOR: versioned, but the new record holds no value there"}},
     };
@@ -589,7 +438,7 @@ TEST_F(WriteAuditTest, NamesAChangeWithoutItsVersionAndAVersionWithoutItsChange)
         QStringList expected;
         for (QString f : c.faults)
             expected << f.replace("%1", QString::number(key)).replace("%2", QString::number(key + 1));
-        EXPECT_EQ(testsupport::WriteAudit().faultsOf([&] { c.write(key); }), expected);
+        EXPECT_EQ(writeaudit::faultsOf([&] { c.write(key); }), expected);
     }
 }
 

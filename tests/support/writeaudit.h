@@ -1,242 +1,150 @@
 #pragma once
-// What a write leaves for the exchange: every travelling table and the
+// What a write leaves for the exchange: the travelling tables and the
 // versions (SYNCHRO_FIELD) read before and after an action, and each
-// record's stored changes set against the versions written for it. It
-// looks at the database alone, never at how the program logs.
+// record's changes set against the versions written for it. It reads the
+// database alone, never how the program logs.
 
 #include "exchange/synchro.h"
 #include "records/lookuplists.h"
 #include "records/modQVDatabase.h"
 #include "records/modSynchro.h"
 
-#include <gtest/gtest.h>
-
-#include <QByteArray>
-#include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QVector>
 
-#include <sqlite3.h>
-
-#include <cstring>
 #include <functional>
 #include <map>
 #include <optional>
-#include <tuple>
+#include <set>
 
-namespace testsupport {
+namespace testsupport::writeaudit {
 
-class WriteAudit {
-public:
-    // Runs the action between two readings; one line per fault, "TABLE key
-    // COLUMN: what", none when each change carries exactly its versions.
-    QStringList faultsOf(const std::function<void()>& action)
-    {
-        const Reading before = read();
-        action();
-        return faults(before, read());
-    }
-    // The same, each fault a failure of the test.
-    void around(const std::function<void()>& action)
-    {
-        for (const QString& f : faultsOf(action))
-            ADD_FAILURE() << f.toStdString();
-    }
-
-private:
-    // A value as SQLite stores it: its storage class and its bytes.
-    struct Value {
-        int type = SQLITE_NULL;
-        QByteArray bytes;
-        bool operator==(const Value&) const = default;
-        bool empty() const { return type == SQLITE_NULL || (type == SQLITE_TEXT && bytes.isEmpty()); }
-    };
-    using Row = QVector<Value>;
-    struct Table {
-        QStringList columns;
-        std::map<qint64, Row> rows;
-    };
-    using Record = std::pair<QString, qint64>;
-    // A record's versions written by the action, by column ("" the record
-    // whole): stamp, copy, epoch and deleted; none where one was dropped.
-    using Written = std::map<QString, std::optional<Row>>;
-    struct Reading {
-        std::map<QString, Table> tables;
-        std::map<std::tuple<QString, qint64, QString>, Row> versions;
-    };
-
-    static Value valueAt(sqlite3_stmt* s, int i)
-    {
-        Value v{sqlite3_column_type(s, i), {}};
-        if (v.type == SQLITE_INTEGER) {
-            const qint64 n = sqlite3_column_int64(s, i);
-            v.bytes = QByteArray(reinterpret_cast<const char*>(&n), sizeof n);
-        } else if (v.type == SQLITE_FLOAT) {
-            const double d = sqlite3_column_double(s, i);
-            v.bytes = QByteArray(reinterpret_cast<const char*>(&d), sizeof d);
-        } else if (v.type != SQLITE_NULL) {
-            const void* p = v.type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(s, i))
-                                                  : sqlite3_column_blob(s, i);
-            v.bytes = QByteArray(static_cast<const char*>(p), sqlite3_column_bytes(s, i));
-        }
-        return v;
-    }
-    static Row rowOf(sqlite3_stmt* s, int from)
-    {
-        Row r;
-        for (int i = from; i < sqlite3_column_count(s); ++i)
-            r << valueAt(s, i);
-        return r;
-    }
-    static QString textAt(sqlite3_stmt* s, int i)
-    {
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, i)));
-    }
-    // Runs a query on the shared connection, `f` on each row.
-    static void eachRow(const QString& sql, const std::function<void(sqlite3_stmt*)>& f)
-    {
-        sqlite3* db = modQVDatabase::gConn.handle();
-        sqlite3_stmt* s = nullptr;
-        int rc = sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &s, nullptr);
-        while (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW) {
-            f(s);
-            rc = SQLITE_OK;
-        }
-        if (rc != SQLITE_DONE)
-            ADD_FAILURE() << sql.toStdString() << ": " << sqlite3_errmsg(db);
-        sqlite3_finalize(s);
-    }
-
-    static Reading read()
-    {
-        Reading out;
-        for (const QString& name : synchro::travellingTables()) {
-            Table& t = out.tables[name];
-            eachRow("SELECT * FROM " + name, [&](sqlite3_stmt* s) {
-                if (t.columns.isEmpty())
-                    for (int i = 0; i < sqlite3_column_count(s); ++i)
-                        t.columns << QString::fromUtf8(sqlite3_column_name(s, i));
-                t.rows[sqlite3_column_int64(s, 0)] = rowOf(s, 0);
-            });
-        }
-        eachRow("SELECT FIELD_TABLE, FIELD_RECORDID, FIELD_COLUMN, FIELD_STAMP, FIELD_COPY, FIELD_SEQ, FIELD_DELETED "
-                "FROM SYNCHRO_FIELD",
-                [&](sqlite3_stmt* s) {
-                    out.versions[{textAt(s, 0), sqlite3_column_int64(s, 1), textAt(s, 2)}] = rowOf(s, 3);
-                });
-        return out;
-    }
-
-    static const Row* rowIn(const Reading& r, const Record& at)
-    {
-        const auto t = r.tables.find(at.first);
-        if (t == r.tables.end())
-            return nullptr;
-        const auto row = t->second.rows.find(at.second);
-        return row == t->second.rows.end() ? nullptr : &row->second;
-    }
-    static bool isDeletion(const Row& version)
-    {
-        qint64 deleted = 0;
-        if (version[3].type == SQLITE_INTEGER)
-            std::memcpy(&deleted, version[3].bytes.constData(), sizeof deleted);
-        return deleted == 1;
-    }
-    // Records both copies may make: the template's range, and lookup entries.
-    static bool mayBeShared(const Record& r)
-    {
-        if (r.second >= 1 && r.second < ado::Connection::kKeyRange)
-            return true;
-        for (const records::LookupList& l : records::lookupLists())
-            if (r.first == QLatin1String(l.table))
-                return true;
-        return false;
-    }
-
-    static QStringList faults(const Reading& before, const Reading& after)
-    {
-        std::map<Record, Written> written;
-        for (const auto& [at, version] : after.versions)
-            if (const auto was = before.versions.find(at); was == before.versions.end() || was->second != version)
-                written[{std::get<0>(at), std::get<1>(at)}][std::get<2>(at)] = version;
-        for (const auto& [at, version] : before.versions)
-            if (!after.versions.count(at))
-                written[{std::get<0>(at), std::get<1>(at)}][std::get<2>(at)] = std::nullopt;
-
-        // Every record stored otherwise, or versioned.
-        std::map<Record, std::pair<const Row*, const Row*>> records;
-        for (const auto& [name, table] : after.tables) {
-            const Table& was = before.tables.at(name);
-            for (const auto& [key, row] : table.rows)
-                if (const Row* old = rowIn(before, {name, key}); !old || *old != row)
-                    records[{name, key}] = {old, &row};
-            for (const auto& [key, row] : was.rows)
-                if (!table.rows.count(key))
-                    records[{name, key}] = {&row, nullptr};
-        }
-        for (const auto& [record, versions] : written)
-            records.emplace(record, std::pair{rowIn(before, record), rowIn(after, record)});
-
-        QStringList out;
-        for (const auto& [record, rows] : records) {
-            const QString at = record.first + ' ' + QString::number(record.second);
-            const auto table = after.tables.find(record.first);
-            if (table == after.tables.end()) {
-                out << at + ": versions a table that does not travel";
-                continue;
-            }
-            const auto found = written.find(record);
-            judge(out, at, record, table->second.columns, rows.first, rows.second,
-                  found == written.end() ? Written() : found->second);
-        }
-        return out;
-    }
-
-    static void judge(QStringList& out, const QString& at, const Record& record, const QStringList& columns,
-                      const Row* was, const Row* is, const Written& versions)
-    {
-        const auto whole = versions.find(QString());
-        const std::optional<Row> wholeVersion = whole == versions.end() ? std::nullopt : whole->second;
-        if (was && !is) {
-            if (!wholeVersion || !isDeletion(*wholeVersion))
-                out << at + ": deleted without its deletion version";
-            for (const auto& [column, v] : versions)
-                if (!column.isEmpty() && v)
-                    out << at + ' ' + column + ": versioned, but the record was deleted";
-        } else if (!was && is) {
-            if (!wholeVersion || isDeletion(*wholeVersion)) {
-                out << at + ": added without the version of the record whole";
-                return;
-            }
-            // One both copies may make outranks nothing but what its maker set on purpose.
-            const bool shared = QString::fromUtf8((*wholeVersion)[0].bytes) == modSynchro::kNoVersion;
-            if (shared && !mayBeShared(record))
-                out << at + ": added with the version of what no copy changed";
-            for (const auto& [column, v] : versions) {
-                const qsizetype i = columns.indexOf(column);
-                if (!column.isEmpty() && v && (i < 0 || (shared ? (*is)[i].empty() : (*is)[i].type == SQLITE_NULL)))
-                    out << at + ' ' + column + ": versioned, but the new record holds no value there";
-            }
-        } else if (was && is) {
-            QStringList changed;
-            for (int i = 1; i < columns.size(); ++i)
-                if ((*was)[i] != (*is)[i])
-                    changed << columns[i];
-            // A version of the record whole does carry every column, but beats the other copy's changes.
-            for (const QString& column : changed)
-                if (!wholeVersion && (!versions.count(column) || !versions.at(column)))
-                    out << at + ' ' + column + ": changed without its version";
-            for (const auto& [column, v] : versions)
-                if (!column.isEmpty() && !changed.contains(column) && (v || !wholeVersion))
-                    out << at + ' ' + column + (v ? ": versioned, not changed" : ": its version was dropped");
-            if (wholeVersion)
-                out << at + (changed.isEmpty() ? QString(": versioned whole, nothing changed")
-                                               : ": a change of " + changed.join(", ") + " versioned the record whole");
-        } else if (!wholeVersion || !isDeletion(*wholeVersion) || versions.size() > 1) {
-            // Made and deleted within the action: only its deletion may travel.
-            out << at + ": versioned, but there is no such record before or after";
-        }
-    }
+// A value as stored: of another storage class, it is another value.
+struct Value {
+    QVariant v;
+    bool operator==(const Value& o) const { return v.metaType() == o.v.metaType() && v == o.v; }
+};
+using Row = QVector<Value>;
+using Record = std::pair<QString, qint64>;
+using Versions = std::map<QString, std::optional<Row>>;  // by column, "" the record whole; none for one dropped
+struct Reading {
+    std::map<QString, QStringList> columns;  // of every travelling table
+    std::map<Record, Row> rows;
+    std::map<std::pair<Record, QString>, Row> versions;  // stamp, copy, epoch and deleted
 };
 
-}  // namespace testsupport
+// The value kept under a key, none when there is none.
+template <class Map>
+std::optional<typename Map::mapped_type> found(const Map& m, const typename Map::key_type& k)
+{
+    const auto i = m.find(k);
+    return i == m.end() ? std::nullopt : std::optional(i->second);
+}
+
+inline Reading read()
+{
+    Reading out;
+    ado::Connection& db = modQVDatabase::gConn;
+    const auto values = [](const ado::Row& r, int from, int to) {
+        Row row;
+        for (int i = from; i < to; ++i)
+            row << Value{r.value(i)};
+        return row;
+    };
+    for (const QString& name : synchro::travellingTables()) {
+        const int n = int((out.columns[name] = db.columnNames(name)).size());
+        db.forEachRow("SELECT * FROM " + name, {},
+                      [&](const ado::Row& r) { out.rows[{name, r.integer(0)}] = values(r, 0, n); });
+    }
+    db.forEachRow("SELECT FIELD_TABLE, FIELD_RECORDID, FIELD_COLUMN, FIELD_STAMP, FIELD_COPY, FIELD_SEQ, FIELD_DELETED "
+                  "FROM SYNCHRO_FIELD",
+                  {}, [&](const ado::Row& r) { out.versions[{{r.text(0), r.integer(1)}, r.text(2)}] = values(r, 3, 7); });
+    return out;
+}
+
+// Records both copies may make: the template's range, and lookup entries.
+inline bool mayBeShared(const Record& r)
+{
+    for (const records::LookupList& l : records::lookupLists())
+        if (r.first == QLatin1String(l.table))
+            return true;
+    return r.second >= 1 && r.second < ado::Connection::kKeyRange;
+}
+
+// The faults of one record, given the versions the action wrote for it.
+inline void judge(QStringList& out, const Record& record, const QStringList& columns, const std::optional<Row>& was,
+                  const std::optional<Row>& is, const Versions& versions)
+{
+    const QString at = record.first + ' ' + QString::number(record.second);
+    const std::optional<Row> whole = found(versions, QString()).value_or(std::nullopt);
+    const bool deletion = whole && (*whole)[3].v.toLongLong() == 1;
+    if (was && !is) {
+        if (!deletion)
+            out << at + ": deleted without its deletion version";
+        for (const auto& [column, v] : versions)
+            if (!column.isEmpty() && v)
+                out << at + ' ' + column + ": versioned, but the record was deleted";
+    } else if (!was && is) {
+        if (!whole || deletion)
+            return void(out << at + ": added without the version of the record whole");
+        // One both copies may make outranks nothing but what its maker set on purpose.
+        const bool shared = (*whole)[0].v == QString(modSynchro::kNoVersion);
+        if (shared && !mayBeShared(record))
+            out << at + ": added with the version of what no copy changed";
+        for (const auto& [column, v] : versions) {
+            const auto i = columns.indexOf(column);
+            const bool none = i < 0 || !(*is)[i].v.isValid() || (shared && (*is)[i] == Value{QString()});
+            if (!column.isEmpty() && v && none)
+                out << at + ' ' + column + ": versioned, but the new record holds no value there";
+        }
+    } else if (was && is) {
+        QStringList changed;
+        for (int i = 1; i < columns.size(); ++i)
+            if ((*was)[i] != (*is)[i])
+                changed << columns[i];
+        // A version of the record whole does carry every column, but beats the other copy's changes.
+        for (const QString& column : changed)
+            if (!whole && !found(versions, column).value_or(std::nullopt))
+                out << at + ' ' + column + ": changed without its version";
+        for (const auto& [column, v] : versions)
+            if (!column.isEmpty() && !changed.contains(column) && (v || !whole))
+                out << at + ' ' + column + (v ? ": versioned, not changed" : ": its version was dropped");
+        if (whole)
+            out << at + (changed.isEmpty() ? QString(": versioned whole, nothing changed")
+                                           : ": a change of " + changed.join(", ") + " versioned the record whole");
+    } else if (!deletion || versions.size() > 1) {
+        // Made and deleted within the action: only its deletion may travel.
+        out << at + ": versioned, but there is no such record before or after";
+    }
+}
+
+// Runs the action between two readings; one line per fault, "TABLE key
+// COLUMN: what", none when each change carries exactly its versions.
+inline QStringList faultsOf(const std::function<void()>& action)
+{
+    const Reading before = read();
+    action();
+    const Reading after = read();
+    std::map<Record, Versions> written;
+    std::set<Record> records;
+    for (const Reading* r : {&before, &after}) {
+        for (const auto& [at, v] : r->versions)
+            if (found(before.versions, at) != found(after.versions, at))
+                written[at.first][at.second] = found(after.versions, at);
+        for (const auto& [record, row] : r->rows)
+            if (found(before.rows, record) != found(after.rows, record))
+                records.insert(record);
+    }
+    QStringList out;
+    for (const auto& [record, versions] : written)
+        if (!after.columns.count(record.first))
+            out << record.first + ' ' + QString::number(record.second) + ": versions a table that does not travel";
+        else
+            records.insert(record);
+    for (const Record& r : records)
+        judge(out, r, after.columns.at(r.first), found(before.rows, r), found(after.rows, r), written[r]);
+    return out;
+}
+
+}  // namespace testsupport::writeaudit
