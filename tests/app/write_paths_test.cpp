@@ -17,15 +17,13 @@
 #include <QListWidget>
 #include <QRadioButton>
 
-#include <algorithm>
-
 namespace {
 
 using namespace testsupport;
 
-// The seating tests' hands, for a drag between the trees.
+// The seating tests' hands, for a drag.
 struct SeatingHands : SeatingTest {
-    using SeatingTest::dragNode, SeatingTest::press, SeatingTest::sKey, SeatingTest::tKey;
+    using SeatingTest::drag, SeatingTest::dragNode, SeatingTest::press, SeatingTest::sKey, SeatingTest::tKey;
 };
 
 class WritePaths : public EventEditorTest {
@@ -41,43 +39,43 @@ protected:
               ado::Params{k} + values);
         return k;
     }
-    // The main grid's first record row that `is` takes.
-    static int row(const std::function<bool(grid::GridEX&, int)>& is)
+    // The main grid's first record row whose column (from 1) shows that text.
+    static int rowShowing(int column, const QString& text)
     {
         grid::GridEX& g = *m().GridEX1;
         for (int r = 1; r <= g.rowCount(); ++r)
-            if (g.rowKind(r) == grid::RowKind::Record && is(g, r))
+            if (g.rowKind(r) == grid::RowKind::Record && g.text(r, column) == text)
                 return r;
-        ADD_FAILURE() << "no such row";
+        ADD_FAILURE() << "no row shows " << text.toStdString();
         return 0;
     }
     // Navigation items and menus ("mnu...") clicked in turn; "#" clicks the
-    // row of `key`, "##" double-clicks it.
+    // row of `key` in the main grid, "##" double-clicks it.
     void go(const QString& route)
     {
-        grid::GridEX* g = m().GridEX1;
-        int shown = 1;
-        while (g->isColumnHidden(shown))
-            ++shown;
         for (const QString& step : route.split(' ')) {
+            grid::GridEX* g = m().GridEX1;
             QWidget* rows = g->tableView()->viewport();
-            const int at = step.startsWith('#') ? row([&](auto&, int r) { return g->value(r, 1).toLongLong() == key; }) : 0;
-            const QPoint cell = rows->mapFrom(g, g->cellCenter(at, shown));
+            int shown = 1;
+            while (g->isColumnHidden(shown))
+                ++shown;
             if (step.startsWith("mnu"))
                 m().widget()->findChild<QAction*>(step)->trigger();
             else if (!step.startsWith('#'))
                 m().ExplorerBarCtlQV1->clickItem(step);
-            else if (at && step == "#")
-                QTest::mouseClick(rows, Qt::LeftButton, {}, cell);
-            else if (at)
-                QTest::mouseDClick(rows, Qt::LeftButton, {}, cell);
+            else if (const int r = rowShowing(1, QString::number(key)); r && step == "#")
+                clickCell(g, r, shown);
+            else if (r)
+                QTest::mouseDClick(rows, Qt::LeftButton, {}, rows->mapFrom(g, g->cellCenter(r, shown)));
         }
     }
-    static void typeOver(int column, const QString& was, const QString& typed)
+    // Types over the cell of the view the route shows that shows `was`.
+    void typeOver(const QString& route, int column, const QString& was, const QString& typed)
     {
         ASSERT_TRUE(showActive(m().widget()));
-        if (const int at = row([&](grid::GridEX& g, int r) { return g.text(r, column) == was; }))
-            typeIntoCell(*m().GridEX1, at, column, typed);
+        go(route);
+        if (const int r = rowShowing(column, was))
+            typeIntoCell(*m().GridEX1, r, column, typed);
     }
     // Steps apart by '|': "box=text" types over a box (or picks that line of
     // a list), "@caption" clicks a tab, a name alone clicks a button (ticks a
@@ -118,51 +116,35 @@ protected:
         modal.modal->once(name, run);
         open();
         modal.modal->queued.erase(name);
-        const auto all = ui::FormBase::all();
-        const auto f = std::find_if(all.begin(), all.end(), [&](auto* f) { return f->name() == name && f->isLoaded(); });
-        ASSERT_TRUE(ran || f != all.end()) << name.toStdString();
-        if (!ran)
-            run(**f);
+        for (ui::FormBase* f : ui::FormBase::all())
+            if (!ran && f->name() == name && f->isLoaded())
+                run(*f);
+        EXPECT_TRUE(ran) << name.toStdString() << " did not open";
     }
     std::function<void()> in(const QString& window, const QString& route, const QString& script)
     {
         return [=, this] { inWindow(window, [&] { go(route); }, [&](ui::FormBase& f) { play(f, script); }); };
     }
-    std::function<void()> planningWizard(const QString& ceremony)
-    {
-        return in("frmWizard", "mnuWizard", "txtName_6=Ada|@Events|chkPlan_0|DTPicker1_0=" + ceremony + "\t|cmdSave");
-    }
-    std::function<void()> taskWizard(int inDays)
-    {
-        return [this, inDays] {
-            inWindow("frmWizAddTask", [&] { go("TASKMODE AUTOADDTASKS"); }, [&](ui::FormBase&) {
-                frmWizAddTask::instance().MonthView1->setSelectedDate(QDate::currentDate().addDays(inDays));
-                // The day told; Yes to adding; Yes to moving the tasks of an earlier run.
-                messages.msgs->answers = {ui::vbOK, ui::vbYes, ui::vbYes};
-                click(frmWizAddTask::instance().cmdTasks);
-            });
-        };
-    }
-    // An event (`key`), a party of two invited to it, one of them seated at
-    // the first of two tables.
+    // An event (`key`), a party of two invited to it, one of them (`seated`)
+    // at the first of two tables.
     qint64 seated = 0, head = 0, side = 0;
     void seat(const QString& name)
     {
         key = event(name);
         const qint64 party = add("GUEST", "GUEST_PARTYNAME", {"Ito"});
-        for (const char* first : {"Ann", "Cy"}) {
-            seated = add("SUBGUEST", "GUEST_ID, SUBGUEST_FNAME, SUBGUEST_LNAME", {party, first, "Ito"});
-            add("INVITE", "EVENT_ID, SUBGUEST_ID", {key, seated});
-        }
+        for (const char* first : {"Ann", "Cy"})
+            add("INVITE", "EVENT_ID, SUBGUEST_ID", {key, seated = add("SUBGUEST", "GUEST_ID, SUBGUEST_FNAME", {party, first})});
         head = add("TABLES", "EVENT_ID, TABLE_NAME, TABLE_SEATS, TABLE_TYPE", {key, "Head", 4, 5});
         side = add("TABLES", "EVENT_ID, TABLE_NAME, TABLE_SEATS, TABLE_TYPE", {key, "Side", 6, 5});
         add("SEATING", "TABLE_ID, SUBGUEST_ID, SEATING_POS", {head, seated, 0});
     }
-    void inSeating(const std::function<void(tree::TreeView*, frmSeating&)>& act)
+    std::function<void()> inSeating(const std::function<void(frmSeating&)>& act)
     {
-        frmSeating& w = frmSeating::instance();
-        w.curEvent = key;
-        inWindow(w.name(), [&] { w.Show(ui::vbModeless); }, [&](ui::FormBase&) { act(w.treeTables, w); });
+        return [=, this] {
+            frmSeating& w = frmSeating::instance();
+            w.curEvent = key;
+            inWindow(w.name(), [&] { w.Show(ui::vbModeless); }, [&](ui::FormBase&) { act(w); });
+        };
     }
     // The day calendar of that day, its entries in sight.
     static calendar::DayPlanner* dayOf(const QDate& date)
@@ -182,6 +164,22 @@ TEST_F(WritePaths, EveryWriteVersionsExactlyWhatItChanged)
 {
     const auto made = [this](const char* table, const char* columns, const ado::Params& values) {
         return [=, this] { key = add(table, columns, values); };
+    };
+    const auto planningWizard = [this](const QString& ceremony) {
+        return in("frmWizard", "mnuWizard", "txtName_6=Ada|@Events|chkPlan_0|DTPicker1_0=" + ceremony + "\t|cmdSave");
+    };
+    const auto taskWizard = [this](int inDays) {
+        return [this, inDays] {
+            inWindow("frmWizAddTask", [&] { go("TASKMODE AUTOADDTASKS"); }, [&](ui::FormBase&) {
+                frmWizAddTask::instance().MonthView1->setSelectedDate(QDate::currentDate().addDays(inDays));
+                // The day told; Yes to adding; Yes to moving the tasks of an earlier run.
+                messages.msgs->answers = {ui::vbOK, ui::vbYes, ui::vbYes};
+                click(frmWizAddTask::instance().cmdTasks);
+            });
+        };
+    };
+    const auto budgetWizard = [this](const QString& amount) {
+        return in("frmAutoBudget", "BUDGETMODE AUTOADDBUDGET", "Combo1(0)=" + amount + "\t|cmdSave");
     };
     const char* const appointment = "APPOINTMENT_TEXT, APPOINTMENT_START, APPOINTMENT_END";
     const struct Path {
@@ -206,7 +204,7 @@ TEST_F(WritePaths, EveryWriteVersionsExactlyWhatItChanged)
          in("frmGuestDetail", "GUESTMODE ADDGUEST", "Text1_0=Vance Family|Text1_2=Ivy|Text1_1=Vance\t|Text1_5=York|cmdAdd"),
          "GUEST JOIN SUBGUEST USING (GUEST_ID) WHERE GUEST_CITY = 'York'"},
         {"party editor, a party changed", [&] {
-             key = add("GUEST", "GUEST_PARTYNAME, GUEST_FNAME, GUEST_LNAME, GUEST_CITY", {"Ash Family", "Ann", "Ash", "Bath"});
+             key = add("GUEST", "GUEST_PARTYNAME, GUEST_FNAME, GUEST_LNAME, GUEST_CITY", {"Ash", "Ann", "Ash", "Bath"});
              add("SUBGUEST", "GUEST_ID, SUBGUEST_FNAME, SUBGUEST_LNAME", {key, "Ann", "Ash"});
          }, in("frmGuestDetail", "GUESTMODE # MODIFYGUESTS", "Text1_5=Wells|Text1_2=Anna|cmdAdd"),
          "GUEST WHERE GUEST_CITY = 'Wells'"},
@@ -261,10 +259,8 @@ TEST_F(WritePaths, EveryWriteVersionsExactlyWhatItChanged)
          }, planningWizard("7/10/2027"), "OUR_WEDDING WHERE DATE_CEREMONY LIKE '2027-07-10%'"},
         {"task wizard, its first run", {}, taskWizard(200), "TASKS WHERE TASK_STDID > 0"},
         {"task wizard, run again for another day", taskWizard(300), taskWizard(150), "TASKS WHERE TASK_STDID > 0"},
-        {"budget wizard, its first save", {}, in("frmAutoBudget", "BUDGETMODE AUTOADDBUDGET", "Combo1(0)=1500\t|cmdSave"),
-         "BUDGET WHERE BUDGET_STDBUDGETID > 0 AND BUDGET_AMT = 1500"},
-        {"budget wizard, an amount changed", in("frmAutoBudget", "BUDGETMODE AUTOADDBUDGET", "Combo1(0)=250\t|cmdSave"),
-         in("frmAutoBudget", "BUDGETMODE AUTOADDBUDGET", "Combo1(0)=300\t|cmdSave"),
+        {"budget wizard, its first save", {}, budgetWizard("1500"), "BUDGET WHERE BUDGET_STDBUDGETID > 0 AND BUDGET_AMT = 1500"},
+        {"budget wizard, an amount changed", budgetWizard("250"), budgetWizard("300"),
          "BUDGET WHERE BUDGET_STDBUDGETID > 0 AND BUDGET_AMT = 300"},
         // Two parties of one name in the list: the import joins and folds them.
         {"guest import with its merge", [&] {
@@ -284,19 +280,16 @@ TEST_F(WritePaths, EveryWriteVersionsExactlyWhatItChanged)
                  add("SUBGUEST", "GUEST_ID, SUBGUEST_FNAME", {key, first});
              add("TASKS", "TASK_NAME", {"Book the hall"});
          }, [&] {
-             go("GUESTMODE");
-             typeOver(4, "Ben", "Benedict");
-             typeOver(3, "Jones Family", "Zeller Family");
-             go("TASKMODE ALLTASKS");
-             typeOver(3, "Book the hall", "Book the castle");
+             typeOver("GUESTMODE", 4, "Ben", "Benedict");
+             typeOver("GUESTMODE", 3, "Jones Family", "Zeller Family");
+             typeOver("TASKMODE ALLTASKS", 3, "Book the hall", "Book the castle");
          }, "GUEST JOIN SUBGUEST USING (GUEST_ID) JOIN TASKS ON TASK_NAME = 'Book the castle' "
             "WHERE GUEST_PARTYNAME = 'Zeller Family' AND SUBGUEST_FNAME = 'Benedict'"},
         {"the same value typed again", [&] {
              add("TASKS", "TASK_NAME", {"Hire the band"});
              key = add("VENDOR", "VENDOR_NAME", {"Harp Trio"});
          }, [&] {
-             go("TASKMODE ALLTASKS");
-             typeOver(3, "Hire the band", "Hire the band");
+             typeOver("TASKMODE ALLTASKS", 3, "Hire the band", "Hire the band");
              in("frmVendor", "VENDORMODE VIEWVENDOR # MODIFYVENDOR", "Text1(0)=Harp Trio|cmdSave")();
          }, "TASKS WHERE TASK_NAME = 'Hire the band'"},
         {"an event's list, a row typed into its new-row line", [&] { key = event("Dinner"); }, [&] {
@@ -319,20 +312,16 @@ TEST_F(WritePaths, EveryWriteVersionsExactlyWhatItChanged)
              click(f().cmdCancel);
          }, "EVENT_MUSIC WHERE EVENT_MUSIC_TITLE = 'Song 1' AND EVENT_MUSIC_ORDER = 3"},
         // The first seat of a table, moved to the first seat of another.
-        {"seating, a person moved to another table", [&] { seat("Reception"); }, [&] {
-             inSeating([&](tree::TreeView* t, frmSeating&) {
-                 SeatingHands::dragNode(t, SeatingHands::sKey(seated), t, SeatingHands::tKey(side));
-             });
-         }, "SEATING JOIN TABLES USING (TABLE_ID) WHERE TABLE_NAME = 'Side'"},
+        {"seating, a person moved to another table", [&] { seat("Reception"); }, inSeating([&](frmSeating& w) {
+             SeatingHands::dragNode(w.treeTables, SeatingHands::sKey(seated), w.treeTables, SeatingHands::tKey(side));
+         }), "SEATING JOIN TABLES USING (TABLE_ID) WHERE TABLE_NAME = 'Side'"},
         // The option already chosen clicked, the name opened and left as it is.
-        {"seating, a table given the seats and name it has", [&] { seat("Supper"); }, [&] {
-             inSeating([&](tree::TreeView* t, frmSeating& w) {
-                 SeatingHands::press(t, SeatingHands::tKey(head));
-                 QTest::mouseClick(w.optSeats[0], Qt::LeftButton);
-                 QTest::keyClick(t, Qt::Key_F2);
-                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-             });
-         }, "TABLES WHERE TABLE_NAME = 'Head' AND TABLE_SEATS = 4"},
+        {"seating, a table given the seats and name it has", [&] { seat("Supper"); }, inSeating([&](frmSeating& w) {
+             SeatingHands::press(w.treeTables, SeatingHands::tKey(head));
+             QTest::mouseClick(w.optSeats[0], Qt::LeftButton);
+             QTest::keyClick(w.treeTables, Qt::Key_F2);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+         }), "TABLES WHERE TABLE_NAME = 'Head' AND TABLE_SEATS = 4"},
         {"day planner, an entry renamed and dragged",
          made("APPOINTMENT", appointment, {"Fitting", "2027-03-15 14:00:00", "2027-03-15 15:00:00"}), [&] {
              calendar::DayPlanner* day = dayOf({2027, 3, 15});
@@ -343,11 +332,8 @@ TEST_F(WritePaths, EveryWriteVersionsExactlyWhatItChanged)
              QTest::keyClick(day->editor(), Qt::Key_End);
              keyClicks(day->editor(), " of the dress");
              QTest::keyClick(day->editor(), Qt::Key_Return);
-             const QPoint from(r.center().x(), r.top() + 12), to = from + QPoint(0, 60 / day->slotMinutes() * day->slotHeight());
-             QTest::mousePress(day, Qt::LeftButton, {}, from);
-             QTest::mouseMove(day, (from + to) / 2);
-             QTest::mouseMove(day, to);
-             QTest::mouseRelease(day, Qt::LeftButton, {}, to);
+             const QPoint from(r.center().x(), r.top() + 12);
+             SeatingHands::drag(day, from, day, from + QPoint(0, 60 / day->slotMinutes() * day->slotHeight()));
          }, "APPOINTMENT WHERE APPOINTMENT_TEXT = 'Fitting of the dress' AND APPOINTMENT_START = '2027-03-15 15:00:00'"},
         // A hand that moves a pixel while it clicks; the text opened and left.
         {"day planner, an entry clicked and opened",
@@ -369,15 +355,14 @@ TEST_F(WritePaths, EveryWriteVersionsExactlyWhatItChanged)
         {"lookup list, an entry added and another deleted", made("TITLES", "TITLE_TEXT", {"Sgt."}),
          in("frmAddType", "mnuEditTitles", "txtItem=Canon|cmdAdd|lstItems=Sgt.|Command1|cmdClose"),
          "TITLES WHERE TITLE_TEXT = 'Canon' AND NOT EXISTS (SELECT 1 FROM TITLES WHERE TITLE_TEXT = 'Sgt.')"},
-        // A write no window makes yet: whatever writes on the wedding's
-        // connection is versioned as it wrote.
-        {"a statement of its own on the wedding's connection", made("GUEST", "GUEST_PARTYNAME, GUEST_CITY", {"Ode", "York"}),
-         [&] { db().Execute("UPDATE GUEST SET GUEST_CITY = upper(GUEST_CITY), GUEST_STATE = GUEST_STATE WHERE GUEST_ID = ?", {key}); },
-         "GUEST WHERE GUEST_CITY = 'YORK'"},
+        // A write no window makes yet: whatever writes on the wedding's connection is versioned as it wrote.
+        {"a statement of its own", made("GUEST", "GUEST_PARTYNAME, GUEST_CITY", {"Ode", "York"}), [&] {
+             db().Execute("UPDATE GUEST SET GUEST_CITY = upper(GUEST_CITY), GUEST_STATE = GUEST_STATE WHERE GUEST_ID = ?",
+                          {key});
+         }, "GUEST WHERE GUEST_CITY = 'YORK'"},
     };
     for (const Path& p : paths) {
         SCOPED_TRACE(p.name);
-        key = 0;
         if (p.setup)
             p.setup();
         EXPECT_EQ(writeaudit::faultsOf(p.act), QStringList());
@@ -392,9 +377,7 @@ class WriteAuditTest : public DbTest {};
 
 TEST_F(WriteAuditTest, NamesAChangeWithoutItsVersionAndAVersionWithoutItsChange)
 {
-    // The program's own writes, and writes and versions made by hand past it.
-    const auto set = [this](const QString& sql, qint64 key) { db().Execute(sql, {key}); };
-    const auto plain = [this](const QString& sql, qint64 key) { given(sql, {key}); };
+    // The program's own writes (Execute), and writes and versions made by hand past it (given).
     const auto version = [this](qint64 key, const QString& column, const QString& stamp = "2030-01-01 00:00:00.000") {
         given("INSERT OR REPLACE INTO SYNCHRO_FIELD (FIELD_TABLE, FIELD_RECORDID, FIELD_COLUMN, FIELD_STAMP, "
               "FIELD_COPY, FIELD_SEQ, FIELD_DELETED) VALUES ('EXPENSES', ?, ?, ?, 1, 1, 0)",
@@ -407,23 +390,23 @@ TEST_F(WriteAuditTest, NamesAChangeWithoutItsVersionAndAVersionWithoutItsChange)
         std::function<void(qint64 key)> write;  // to expense `key`, Bouquets at 100
         QStringList faults;                      // "%1" its key, "%2" the next
     } cases[] = {
-        {"a column and its version", [&](qint64 k) { set(rename, k); }, {}},
-        {"no version", [&](qint64 k) { plain(rename, k); }, {unversioned}},
+        {"a column and its version", [&](qint64 k) { db().Execute(rename, {k}); }, {}},
+        {"no version", [&](qint64 k) { given(rename, {k}); }, {unversioned}},
         // The same bytes as a blob are another value.
         {"a value of another kind",
-         [&](qint64 k) { plain("UPDATE EXPENSES SET EXPENSE_TEXT = CAST('Bouquets' AS BLOB) WHERE EXPENSE_ID = ?", k); },
+         [&](qint64 k) { given("UPDATE EXPENSES SET EXPENSE_TEXT = CAST('Bouquets' AS BLOB) WHERE EXPENSE_ID = ?", {k}); },
          {unversioned}},
-        {"a column more", [&](qint64 k) { set(rename, k), version(k, "EXPENSE_VENDOR"); },
+        {"a column more", [&](qint64 k) { db().Execute(rename, {k}), version(k, "EXPENSE_VENDOR"); },
          {"EXPENSES %1 EXPENSE_VENDOR: versioned, not changed"}},
         {"a version alone", [&](qint64 k) { version(k, "EXPENSE_TEXT"); }, {"EXPENSES %1 EXPENSE_TEXT: versioned, not changed"}},
-        {"the record whole", [&](qint64 k) { plain(rename, k), version(k, ""); },
+        {"the record whole", [&](qint64 k) { given(rename, {k}), version(k, ""); },
          {"EXPENSES %1: a change of EXPENSE_TEXT versioned the record whole"}},
-        {"deleted unversioned", [&](qint64 k) { plain("DELETE FROM EXPENSES WHERE EXPENSE_ID = ?", k); },
+        {"deleted unversioned", [&](qint64 k) { given("DELETE FROM EXPENSES WHERE EXPENSE_ID = ?", {k}); },
          {"EXPENSES %1: deleted without its deletion version"}},
-        {"added unversioned", [&](qint64 k) { plain("INSERT INTO EXPENSES (EXPENSE_ID) VALUES (? + 1)", k); },
+        {"added unversioned", [&](qint64 k) { given("INSERT INTO EXPENSES (EXPENSE_ID) VALUES (? + 1)", {k}); },
          {"EXPENSES %2: added without the version of the record whole"}},
         {"added as one both copies make", [&](qint64 k) {
-             plain("INSERT INTO EXPENSES (EXPENSE_ID, EXPENSE_TEXT) VALUES (? + 1, 'Ribbons')", k);
+             given("INSERT INTO EXPENSES (EXPENSE_ID, EXPENSE_TEXT) VALUES (? + 1, 'Ribbons')", {k});
              version(k + 1, "", modSynchro::kNoVersion);
              for (const char* column : {"EXPENSE_TEXT", "EXPENSE_VENDOR"})
                  version(k + 1, column);
@@ -434,7 +417,7 @@ TEST_F(WriteAuditTest, NamesAChangeWithoutItsVersionAndAVersionWithoutItsChange)
         SCOPED_TRACE(c.name);
         const qint64 key = db().reserveKey("EXPENSES");
         db().reserveKey("EXPENSES");
-        set("INSERT INTO EXPENSES (EXPENSE_ID, EXPENSE_TEXT, EXPENSE_AMTPAID) VALUES (?, 'Bouquets', 100)", key);
+        db().Execute("INSERT INTO EXPENSES (EXPENSE_ID, EXPENSE_TEXT, EXPENSE_AMTPAID) VALUES (?, 'Bouquets', 100)", {key});
         QStringList expected;
         for (QString f : c.faults)
             expected << f.replace("%1", QString::number(key)).replace("%2", QString::number(key + 1));
