@@ -63,10 +63,9 @@ protected:
                 m().widget()->findChild<QAction*>(step)->trigger();
             else if (!step.startsWith('#'))
                 m().ExplorerBarCtlQV1->clickItem(step);
-            else if (const int r = rowShowing(1, QString::number(key)); r && step == "#")
-                clickCell(g, r, shown);
-            else if (r)
-                QTest::mouseDClick(rows, Qt::LeftButton, {}, rows->mapFrom(g, g->cellCenter(r, shown)));
+            else if (const int r = rowShowing(1, QString::number(key)))
+                step == "#" ? clickCell(g, r, shown)
+                            : QTest::mouseDClick(rows, Qt::LeftButton, {}, rows->mapFrom(g, g->cellCenter(r, shown)));
         }
     }
     // Types over the cell of the view the route shows that shows `was`.
@@ -89,10 +88,10 @@ protected:
             if (name.startsWith('@')) {
                 testsupport::clickTab(qobject_cast<QTabBar*>(w), name.mid(1));
             } else if (const auto list = qobject_cast<QListWidget*>(w)) {
-                const QList<QListWidgetItem*> line = list->findItems(text, Qt::MatchExactly);
-                ASSERT_FALSE(line.isEmpty()) << text.toStdString();
-                list->scrollToItem(line[0]);
-                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(line[0]).center());
+                QListWidgetItem* line = list->findItems(text, Qt::MatchExactly).value(0);
+                ASSERT_TRUE(line) << text.toStdString();
+                list->scrollToItem(line);
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(line).center());
             } else if (step.contains('=')) {
                 retype(w, text);
             } else if (const auto box = qobject_cast<QCheckBox*>(w); !box) {
@@ -121,6 +120,7 @@ protected:
                 run(*f);
         EXPECT_TRUE(ran) << name.toStdString() << " did not open";
     }
+    // The window opened by the route, the script played in it.
     std::function<void()> in(const QString& window, const QString& route, const QString& script)
     {
         return [=, this] { inWindow(window, [&] { go(route); }, [&](ui::FormBase& f) { play(f, script); }); };
@@ -132,8 +132,10 @@ protected:
     {
         key = event(name);
         const qint64 party = add("GUEST", "GUEST_PARTYNAME", {"Ito"});
-        for (const char* first : {"Ann", "Cy"})
-            add("INVITE", "EVENT_ID, SUBGUEST_ID", {key, seated = add("SUBGUEST", "GUEST_ID, SUBGUEST_FNAME", {party, first})});
+        for (const char* first : {"Ann", "Cy"}) {
+            seated = add("SUBGUEST", "GUEST_ID, SUBGUEST_FNAME, SUBGUEST_LNAME", {party, first, "Ito"});
+            add("INVITE", "EVENT_ID, SUBGUEST_ID", {key, seated});
+        }
         head = add("TABLES", "EVENT_ID, TABLE_NAME, TABLE_SEATS, TABLE_TYPE", {key, "Head", 4, 5});
         side = add("TABLES", "EVENT_ID, TABLE_NAME, TABLE_SEATS, TABLE_TYPE", {key, "Side", 6, 5});
         add("SEATING", "TABLE_ID, SUBGUEST_ID, SEATING_POS", {head, seated, 0});
@@ -147,11 +149,10 @@ protected:
         };
     }
     // The day calendar of that day, its entries in sight.
-    static calendar::DayPlanner* dayOf(const QDate& date)
+    calendar::DayPlanner* dayOf(const QDate& date)
     {
         EXPECT_TRUE(showActive(m().widget()));
-        m().ExplorerBarCtlQV1->clickItem("CALENDARMODE");
-        m().ExplorerBarCtlQV1->clickItem("TODAY");
+        go("CALENDARMODE TODAY");
         m().ChangeDate(ado::convert::wallClock(date));
         m().calDay->setFirstVisibleMinute(8 * 60);
         return m().calDay;
@@ -184,36 +185,33 @@ TEST_F(WritePaths, EveryWriteVersionsExactlyWhatItChanged)
     const char* const appointment = "APPOINTMENT_TEXT, APPOINTMENT_START, APPOINTMENT_END";
     const struct Path {
         const char* name;
-        std::function<void()> setup, act;
         const char* done;  // what the path wrote, counted: "SELECT count(*) FROM " it
+        std::function<void()> setup, act;
     } paths[] = {
-        {"event editor, a new event", {},
-         in("frmEventInfo", "EVENTMODE ADDEVENT", "txtName=Rehearsal dinner|@Location|txtLocation=Rosa's|cmdSave"),
-         "EVENT WHERE EVENT_NAME = 'Rehearsal dinner' AND EVENT_LOCATION = 'Rosa''s'"},
-        {"event editor, an event changed", [&] { key = event("Brunch", false); },
-         in("frmEventInfo", "EVENTMODE # MODIFYEVENT", "txtName=Sunday brunch|optYesMusic|cmdSave"),
-         "EVENT WHERE EVENT_NAME = 'Sunday brunch' AND EVENT_HASMUSIC = 1"},
-        {"task editor", made("TASKS", "TASK_NAME", {"Order the cake"}),
-         in("frmEventTasks", "TASKMODE ALLTASKS ##", "txtNote=three tiers|cmbPriority=Medium|cmdSave"),
-         "TASKS WHERE TASK_NOTES = 'three tiers'"},
-        {"appointment editor, a new appointment", {},
-         in("frmAddAppt", "CALENDARMODE ADDAPPOINTMENT", "txtTitle=Florist|txtNotes=bring swatches|cmdSave"),
-         "APPOINTMENT WHERE APPOINTMENT_TEXT = 'Florist'"},
+        {"event editor, a new event", "EVENT WHERE EVENT_NAME = 'Rehearsal dinner' AND EVENT_LOCATION = 'Rosa''s'", {},
+         in("frmEventInfo", "EVENTMODE ADDEVENT", "txtName=Rehearsal dinner|@Location|txtLocation=Rosa's|cmdSave")},
+        {"event editor, an event changed", "EVENT WHERE EVENT_NAME = 'Sunday brunch' AND EVENT_HASMUSIC = 1",
+         [&] { key = event("Brunch", false); },
+         in("frmEventInfo", "EVENTMODE # MODIFYEVENT", "txtName=Sunday brunch|optYesMusic|cmdSave")},
+        {"task editor", "TASKS WHERE TASK_NOTES = 'three tiers'", made("TASKS", "TASK_NAME", {"Order the cake"}),
+         in("frmEventTasks", "TASKMODE ALLTASKS ##", "txtNote=three tiers|cmbPriority=Medium|cmdSave")},
+        {"appointment editor, a new appointment", "APPOINTMENT WHERE APPOINTMENT_TEXT = 'Florist'", {},
+         in("frmAddAppt", "CALENDARMODE ADDAPPOINTMENT", "txtTitle=Florist|txtNotes=bring swatches|cmdSave")},
         // The last name left with Tab writes the party, the save writes it again.
-        {"party editor, a new party", {},
-         in("frmGuestDetail", "GUESTMODE ADDGUEST", "Text1_0=Vance Family|Text1_2=Ivy|Text1_1=Vance\t|Text1_5=York|cmdAdd"),
-         "GUEST JOIN SUBGUEST USING (GUEST_ID) WHERE GUEST_CITY = 'York'"},
-        {"party editor, a party changed", [&] {
-             key = add("GUEST", "GUEST_PARTYNAME, GUEST_FNAME, GUEST_LNAME, GUEST_CITY", {"Ash", "Ann", "Ash", "Bath"});
+        {"party editor, a new party", "GUEST JOIN SUBGUEST USING (GUEST_ID) WHERE GUEST_CITY = 'York'", {},
+         in("frmGuestDetail", "GUESTMODE ADDGUEST", "Text1_0=Vance Family|Text1_2=Ivy|Text1_1=Vance\t|Text1_5=York|cmdAdd")},
+        {"party editor, a party changed", "GUEST WHERE GUEST_CITY = 'Wells'", [&] {
+             key = add("GUEST", "GUEST_PARTYNAME, GUEST_FNAME, GUEST_LNAME, GUEST_CITY",
+                       {"Ash Family", "Ann", "Ash", "Bath"});
              add("SUBGUEST", "GUEST_ID, SUBGUEST_FNAME, SUBGUEST_LNAME", {key, "Ann", "Ash"});
-         }, in("frmGuestDetail", "GUESTMODE # MODIFYGUESTS", "Text1_5=Wells|Text1_2=Anna|cmdAdd"),
-         "GUEST WHERE GUEST_CITY = 'Wells'"},
-        {"person editor, a person added and another changed", [&] {
+         }, in("frmGuestDetail", "GUESTMODE # MODIFYGUESTS", "Text1_5=Wells|Text1_2=Anna|cmdAdd")},
+        {"person editor, a person added and another changed",
+         "SUBGUEST WHERE SUBGUEST_FNAME = 'Min' OR SUBGUEST_PHONE = '555-0123'", [&] {
              key = add("GUEST", "GUEST_PARTYNAME, GUEST_LNAME", {"Park Family", "Park"});
              add("SUBGUEST", "GUEST_ID, SUBGUEST_FNAME, SUBGUEST_LNAME", {key, "Jin", "Park"});
          }, [&] {
              inWindow("frmGuestDetail", [&] { go("GUESTMODE # MODIFYGUESTS"); }, [&](ui::FormBase& g) {
-                 const auto person = [](const QString& script) { return [script](ui::FormBase& p) { play(p, script); }; };
+                 const auto person = [](QString script) { return [=](ui::FormBase& p) { play(p, script); }; };
                  grid::GridEX* people = g.widget()->findChild<grid::GridEX*>("GridSubguest");
                  inWindow("frmNewSubguest", [&] { play(g, "cmdAddSubguest"); }, person("Text1_0=Min|cmdAdd"));
                  inWindow("frmNewSubguest", [&] {
@@ -222,50 +220,57 @@ TEST_F(WritePaths, EveryWriteVersionsExactlyWhatItChanged)
                  }, person("Text1_2=555-0123|cmdAdd"));
                  play(g, "cmdCancel");
              });
-         }, "SUBGUEST WHERE SUBGUEST_FNAME = 'Min' OR SUBGUEST_PHONE = '555-0123'"},
+         }},
         // The second save changes another column.
-        {"vendor editor, saved twice", made("VENDOR", "VENDOR_NAME, VENDOR_CITY", {"Bloom & Co", "Leeds"}), [&] {
+        {"vendor editor, saved twice", "VENDOR WHERE VENDOR_CONTACT = 'Ada Bloom' AND VENDOR_CITY = 'York'",
+         made("VENDOR", "VENDOR_NAME, VENDOR_CITY", {"Bloom & Co", "Leeds"}), [&] {
              for (const char* script : {"Text1(1)=Ada Bloom|cmdSave", "Text1(4)=York|cmdSave"})
                  in("frmVendor", "VENDORMODE VIEWVENDOR # MODIFYVENDOR", script)();
-         }, "VENDOR WHERE VENDOR_CONTACT = 'Ada Bloom' AND VENDOR_CITY = 'York'"},
-        {"quote editor", made("QUOTE", "QUOTE_PRODUCT, QUOTE_AMOUNT", {"Strings", "1,200"}),
-         in("frmQuote", "VENDORMODE VIEWQUOTES # MODIFYQUOTE", "Text1(3)=5200|cmdSave"), "QUOTE WHERE QUOTE_AMOUNT = '5200'"},
-        {"budget item editor", made("BUDGET", "BUDGET_NAME, BUDGET_AMT", {"Chair covers", 100}),
-         in("frmAddBudget", "BUDGETMODE BUDGET # MODIFYBUDGET", "Text1(1)=1,250.50|Combo1(2)=Aunt May|cmdSave"),
-         "BUDGET WHERE BUDGET_AMT = 1250.5 AND BUDGET_WHOPAYS = 'Aunt May'"},
-        {"expense editor", made("EXPENSES", "EXPENSE_TEXT, EXPENSE_AMTPAID", {"Bouquets", 100}),
-         in("frmAddExpense", "BUDGETMODE EXPENSES # MODIFYEXPENSE", "Text1(2)=800|dtDate=6/1/2027\t|cmdSave"),
-         "EXPENSES WHERE EXPENSE_AMTDUE = 800 AND EXPENSE_DUEDATE LIKE '2027-06-01%'"},
-        {"attire editor, a new item", {}, in("frmAttire", "ATTIREMODE ADDATTIRE", "Text1(0)=Veil|Text1(1)=180.5|cmdSave"),
-         "ATTIRE WHERE ATTIRE_ITEM = 'Veil' AND ATTIRE_COST = 180.5"},
-        {"measurement editor", made("MEASURE_FEMALE", "MEASURE_FEMALE_NAME", {"Aunt May"}),
-         in("frmMeasureFemale", "ATTIREMODE FEMALEMEASUREMENTS # MODIFYMEASUREMENT", "Text1(0)=5'6\"|Command1"),
-         "MEASURE_FEMALE WHERE MEASURE_FEMALE_HEIGHT = '5''6\"'"},
-        {"gift editor", made("GIFT", "GIFT_NAME", {"Toaster"}),
-         in("frmGift", "GIFTMODE VIEWGIFTS # MODIFYGIFT", "Text1(1)=129.99|Combo1(2)=Uncle Bob|cmdSave"),
-         "GIFT WHERE GIFT_VALUE = 129.99 AND GIFT_WHOFROM = 'Uncle Bob'"},
-        {"registry editor", made("REGISTRY", "REGISTRY_TEXT, REGISTRY_COST", {"Stand mixer", 349.99}),
-         in("frmRegistry", "GIFTMODE VIEWREGISTRY # MODIFYREGISTRY", "Text1(1)=KM-500|cmdSave"),
-         "REGISTRY WHERE REGISTRY_MODEL = 'KM-500'"},
-        {"planning wizard, its first run", {}, planningWizard("6/12/2027"),
-         "OUR_WEDDING JOIN EVENT ON EVENT_NAME = 'Ceremony' WHERE BRIDE_FNAME = 'Ada'"},
-        {"planning wizard, the ceremony moved", planningWizard("6/19/2027"), planningWizard("7/3/2027"),
-         "EVENT WHERE EVENT_NAME = 'Ceremony' AND EVENT_STARTDATE LIKE '2027-07-03%'"},
+         }},
+        {"quote editor", "QUOTE WHERE QUOTE_AMOUNT = '5200'",
+         made("QUOTE", "QUOTE_PRODUCT, QUOTE_AMOUNT", {"Strings", "1,200"}),
+         in("frmQuote", "VENDORMODE VIEWQUOTES # MODIFYQUOTE", "Text1(3)=5200|cmdSave")},
+        {"budget item editor", "BUDGET WHERE BUDGET_AMT = 1250.5 AND BUDGET_WHOPAYS = 'Aunt May'",
+         made("BUDGET", "BUDGET_NAME, BUDGET_AMT", {"Chair covers", 100}),
+         in("frmAddBudget", "BUDGETMODE BUDGET # MODIFYBUDGET", "Text1(1)=1,250.50|Combo1(2)=Aunt May|cmdSave")},
+        {"expense editor", "EXPENSES WHERE EXPENSE_AMTDUE = 800 AND EXPENSE_DUEDATE LIKE '2027-06-01%'",
+         made("EXPENSES", "EXPENSE_TEXT, EXPENSE_AMTPAID", {"Bouquets", 100}),
+         in("frmAddExpense", "BUDGETMODE EXPENSES # MODIFYEXPENSE", "Text1(2)=800|dtDate=6/1/2027\t|cmdSave")},
+        {"attire editor, a new item", "ATTIRE WHERE ATTIRE_ITEM = 'Veil' AND ATTIRE_COST = 180.5", {},
+         in("frmAttire", "ATTIREMODE ADDATTIRE", "Text1(0)=Veil|Text1(1)=180.5|cmdSave")},
+        {"measurement editor", "MEASURE_FEMALE WHERE MEASURE_FEMALE_HEIGHT = '5''6\"'",
+         made("MEASURE_FEMALE", "MEASURE_FEMALE_NAME", {"Aunt May"}),
+         in("frmMeasureFemale", "ATTIREMODE FEMALEMEASUREMENTS # MODIFYMEASUREMENT", "Text1(0)=5'6\"|Command1")},
+        {"gift editor", "GIFT WHERE GIFT_VALUE = 129.99 AND GIFT_WHOFROM = 'Uncle Bob'",
+         made("GIFT", "GIFT_NAME", {"Toaster"}),
+         in("frmGift", "GIFTMODE VIEWGIFTS # MODIFYGIFT", "Text1(1)=129.99|Combo1(2)=Uncle Bob|cmdSave")},
+        {"registry editor", "REGISTRY WHERE REGISTRY_MODEL = 'KM-500'",
+         made("REGISTRY", "REGISTRY_TEXT, REGISTRY_COST", {"Stand mixer", 349.99}),
+         in("frmRegistry", "GIFTMODE VIEWREGISTRY # MODIFYREGISTRY", "Text1(1)=KM-500|cmdSave")},
+        {"planning wizard, its first run", "OUR_WEDDING JOIN EVENT ON EVENT_NAME = 'Ceremony' AND BRIDE_FNAME = 'Ada'",
+         {}, planningWizard("6/12/2027")},
+        {"planning wizard, the ceremony moved",
+         "EVENT WHERE EVENT_NAME = 'Ceremony' AND EVENT_STARTDATE LIKE '2027-07-03%'",
+         planningWizard("6/19/2027"), planningWizard("7/3/2027")},
         // The event moved elsewhere first (its editor, the other copy), the wizard then set to its day.
-        {"planning wizard, the ceremony set to its event's day", [&] {
+        {"planning wizard, the ceremony set to its event's day", "OUR_WEDDING WHERE DATE_CEREMONY LIKE '2027-07-10%'",
+         [&] {
              planningWizard("6/19/2027")();
              db().Execute("UPDATE EVENT SET EVENT_STARTDATE = '2027-07-10 12:00:00', EVENT_ENDDATE = "
                           "'2027-07-10 12:00:00' WHERE EVENT_NAME = 'Ceremony'");
-         }, planningWizard("7/10/2027"), "OUR_WEDDING WHERE DATE_CEREMONY LIKE '2027-07-10%'"},
-        {"task wizard, its first run", {}, taskWizard(200), "TASKS WHERE TASK_STDID > 0"},
-        {"task wizard, run again for another day", taskWizard(300), taskWizard(150), "TASKS WHERE TASK_STDID > 0"},
-        {"budget wizard, its first save", {}, budgetWizard("1500"), "BUDGET WHERE BUDGET_STDBUDGETID > 0 AND BUDGET_AMT = 1500"},
-        {"budget wizard, an amount changed", budgetWizard("250"), budgetWizard("300"),
-         "BUDGET WHERE BUDGET_STDBUDGETID > 0 AND BUDGET_AMT = 300"},
+         }, planningWizard("7/10/2027")},
+        {"task wizard, its first run", "TASKS WHERE TASK_STDID > 0", {}, taskWizard(200)},
+        {"task wizard, run again for another day", "TASKS WHERE TASK_STDID > 0", taskWizard(300), taskWizard(150)},
+        {"budget wizard, its first save", "BUDGET WHERE BUDGET_STDBUDGETID > 0 AND BUDGET_AMT = 1500", {},
+         budgetWizard("1500")},
+        {"budget wizard, an amount changed", "BUDGET WHERE BUDGET_STDBUDGETID > 0 AND BUDGET_AMT = 300",
+         budgetWizard("250"), budgetWizard("300")},
         // Two parties of one name in the list: the import joins and folds them.
-        {"guest import with its merge", [&] {
-             for (const char* first : {"Al", "Bo"})
-                 add("SUBGUEST", "GUEST_ID, SUBGUEST_FNAME", {add("GUEST", "GUEST_PARTYNAME", {"Smith Family"}), first});
+        {"guest import with its merge", "GUEST WHERE GUEST_PARTYNAME = 'Smith Family' HAVING count(*) = 1", [&] {
+             for (const char* first : {"Al", "Bo"}) {
+                 const qint64 party = add("GUEST", "GUEST_PARTYNAME", {"Smith Family"});
+                 add("SUBGUEST", "GUEST_ID, SUBGUEST_FNAME", {party, first});
+             }
          }, [&] {
              dialogs.dialogs->files << sourcePath("tests/data/guests/look-alike-names.csv");
              QString script = "Command1";
@@ -273,8 +278,10 @@ TEST_F(WritePaths, EveryWriteVersionsExactlyWhatItChanged)
                  script += QString("|lstSource=%1|lstTarget=%1|cmdLink").arg(field);
              messages.msgs->answers = {ui::vbYes};
              in("frmImportData", "GUESTMODE IMPORTGUESTS", script + "|cmdImport")();
-         }, "GUEST WHERE GUEST_PARTYNAME = 'Smith Family' HAVING count(*) = 1"},
-        {"grid cells typed in the main views", [&] {
+         }},
+        {"grid cells typed in the main views",
+         "GUEST JOIN SUBGUEST USING (GUEST_ID) JOIN TASKS ON TASK_NAME = 'Book the castle' "
+         "WHERE GUEST_PARTYNAME = 'Zeller Family' AND SUBGUEST_FNAME = 'Benedict'", [&] {
              key = add("GUEST", "GUEST_PARTYNAME", {"Jones Family"});
              for (const char* first : {"Anna", "Ben"})
                  add("SUBGUEST", "GUEST_ID, SUBGUEST_FNAME", {key, first});
@@ -283,25 +290,27 @@ TEST_F(WritePaths, EveryWriteVersionsExactlyWhatItChanged)
              typeOver("GUESTMODE", 4, "Ben", "Benedict");
              typeOver("GUESTMODE", 3, "Jones Family", "Zeller Family");
              typeOver("TASKMODE ALLTASKS", 3, "Book the hall", "Book the castle");
-         }, "GUEST JOIN SUBGUEST USING (GUEST_ID) JOIN TASKS ON TASK_NAME = 'Book the castle' "
-            "WHERE GUEST_PARTYNAME = 'Zeller Family' AND SUBGUEST_FNAME = 'Benedict'"},
-        {"the same value typed again", [&] {
+         }},
+        {"the same value typed again", "TASKS WHERE TASK_NAME = 'Hire the band'", [&] {
              add("TASKS", "TASK_NAME", {"Hire the band"});
              key = add("VENDOR", "VENDOR_NAME", {"Harp Trio"});
          }, [&] {
              typeOver("TASKMODE ALLTASKS", 3, "Hire the band", "Hire the band");
              in("frmVendor", "VENDORMODE VIEWVENDOR # MODIFYVENDOR", "Text1(0)=Harp Trio|cmdSave")();
-         }, "TASKS WHERE TASK_NAME = 'Hire the band'"},
-        {"an event's list, a row typed into its new-row line", [&] { key = event("Dinner"); }, [&] {
+         }},
+        {"an event's list, a row typed into its new-row line", "EVENT_FOOD WHERE EVENT_FOOD_TEXT = 'Salmon'",
+         [&] { key = event("Dinner"); }, [&] {
              edit(key);
              clickTab("Menu");
              typeRow(f().lists[events::Menu].grid, "Salmon");
              click(f().cmdCancel);
-         }, "EVENT_FOOD WHERE EVENT_FOOD_TEXT = 'Salmon'"},
-        {"an event's list, rows moved up and down", [&] {
+         }},
+        {"an event's list, rows moved up and down",
+         "EVENT_MUSIC WHERE EVENT_MUSIC_TITLE = 'Song 1' AND EVENT_MUSIC_ORDER = 3", [&] {
              key = event("Dance");
              for (int i = 1; i <= 3; ++i)
-                 add("EVENT_MUSIC", "EVENT_ID, EVENT_MUSIC_ORDER, EVENT_MUSIC_TITLE", {key, i, QString("Song %1").arg(i)});
+                 add("EVENT_MUSIC", "EVENT_ID, EVENT_MUSIC_ORDER, EVENT_MUSIC_TITLE",
+                     {key, i, "Song " + QString::number(i)});
          }, [&] {
              frmEventInfo::ListPage& p = edit(key).lists[events::Music];
              clickTab("Music");
@@ -310,19 +319,22 @@ TEST_F(WritePaths, EveryWriteVersionsExactlyWhatItChanged)
                  click(move);
              }
              click(f().cmdCancel);
-         }, "EVENT_MUSIC WHERE EVENT_MUSIC_TITLE = 'Song 1' AND EVENT_MUSIC_ORDER = 3"},
+         }},
         // The first seat of a table, moved to the first seat of another.
-        {"seating, a person moved to another table", [&] { seat("Reception"); }, inSeating([&](frmSeating& w) {
+        {"seating, a person moved to another table", "SEATING JOIN TABLES USING (TABLE_ID) WHERE TABLE_NAME = 'Side'",
+         [&] { seat("Reception"); }, inSeating([&](frmSeating& w) {
              SeatingHands::dragNode(w.treeTables, SeatingHands::sKey(seated), w.treeTables, SeatingHands::tKey(side));
-         }), "SEATING JOIN TABLES USING (TABLE_ID) WHERE TABLE_NAME = 'Side'"},
+         })},
         // The option already chosen clicked, the name opened and left as it is.
-        {"seating, a table given the seats and name it has", [&] { seat("Supper"); }, inSeating([&](frmSeating& w) {
+        {"seating, a table given the seats and name it has", "TABLES WHERE TABLE_NAME = 'Head' AND TABLE_SEATS = 4",
+         [&] { seat("Supper"); }, inSeating([&](frmSeating& w) {
              SeatingHands::press(w.treeTables, SeatingHands::tKey(head));
              QTest::mouseClick(w.optSeats[0], Qt::LeftButton);
              QTest::keyClick(w.treeTables, Qt::Key_F2);
              QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-         }), "TABLES WHERE TABLE_NAME = 'Head' AND TABLE_SEATS = 4"},
+         })},
         {"day planner, an entry renamed and dragged",
+         "APPOINTMENT WHERE APPOINTMENT_TEXT = 'Fitting of the dress' AND APPOINTMENT_START = '2027-03-15 15:00:00'",
          made("APPOINTMENT", appointment, {"Fitting", "2027-03-15 14:00:00", "2027-03-15 15:00:00"}), [&] {
              calendar::DayPlanner* day = dayOf({2027, 3, 15});
              const QRect r = day->entryRect(0);
@@ -334,9 +346,9 @@ TEST_F(WritePaths, EveryWriteVersionsExactlyWhatItChanged)
              QTest::keyClick(day->editor(), Qt::Key_Return);
              const QPoint from(r.center().x(), r.top() + 12);
              SeatingHands::drag(day, from, day, from + QPoint(0, 60 / day->slotMinutes() * day->slotHeight()));
-         }, "APPOINTMENT WHERE APPOINTMENT_TEXT = 'Fitting of the dress' AND APPOINTMENT_START = '2027-03-15 15:00:00'"},
+         }},
         // A hand that moves a pixel while it clicks; the text opened and left.
-        {"day planner, an entry clicked and opened",
+        {"day planner, an entry clicked and opened", "APPOINTMENT WHERE APPOINTMENT_TEXT = 'Cake tasting'",
          made("APPOINTMENT", appointment, {"Cake tasting", "2027-03-16 09:05:00", "2027-03-16 09:50:00"}), [&] {
              calendar::DayPlanner* day = dayOf({2027, 3, 16});
              const QPoint at = day->entryRect(0).center();
@@ -346,20 +358,22 @@ TEST_F(WritePaths, EveryWriteVersionsExactlyWhatItChanged)
              QTest::keyClick(day, Qt::Key_F2);
              ASSERT_TRUE(day->isEditing());
              QTest::keyClick(day->editor(), Qt::Key_Return);
-         }, "APPOINTMENT WHERE APPOINTMENT_TEXT = 'Cake tasting'"},
-        {"an event deleted with everything that hangs on it", [&] {
+         }},
+        {"an event deleted with everything that hangs on it",
+         "(SELECT 1) WHERE NOT EXISTS (SELECT 1 FROM EVENT WHERE EVENT_NAME = 'Garden party')", [&] {
              seat("Garden party");
              add("EVENT_FOOD", "EVENT_ID, EVENT_FOOD_ORDER, EVENT_FOOD_TEXT", {key, 1, "Scones"});
-         }, in("frmDeleteSingle", "EVENTMODE # DELETEEVENT", "cmdDelete"),
-         "(SELECT 1) WHERE NOT EXISTS (SELECT 1 FROM EVENT WHERE EVENT_NAME = 'Garden party')"},
-        {"lookup list, an entry added and another deleted", made("TITLES", "TITLE_TEXT", {"Sgt."}),
-         in("frmAddType", "mnuEditTitles", "txtItem=Canon|cmdAdd|lstItems=Sgt.|Command1|cmdClose"),
-         "TITLES WHERE TITLE_TEXT = 'Canon' AND NOT EXISTS (SELECT 1 FROM TITLES WHERE TITLE_TEXT = 'Sgt.')"},
+         }, in("frmDeleteSingle", "EVENTMODE # DELETEEVENT", "cmdDelete")},
+        {"lookup list, an entry added and another deleted",
+         "TITLES WHERE TITLE_TEXT = 'Canon' AND NOT EXISTS (SELECT 1 FROM TITLES WHERE TITLE_TEXT = 'Sgt.')",
+         made("TITLES", "TITLE_TEXT", {"Sgt."}),
+         in("frmAddType", "mnuEditTitles", "txtItem=Canon|cmdAdd|lstItems=Sgt.|Command1|cmdClose")},
         // A write no window makes yet: whatever writes on the wedding's connection is versioned as it wrote.
-        {"a statement of its own", made("GUEST", "GUEST_PARTYNAME, GUEST_CITY", {"Ode", "York"}), [&] {
-             db().Execute("UPDATE GUEST SET GUEST_CITY = upper(GUEST_CITY), GUEST_STATE = GUEST_STATE WHERE GUEST_ID = ?",
-                          {key});
-         }, "GUEST WHERE GUEST_CITY = 'YORK'"},
+        {"a statement of its own", "GUEST WHERE GUEST_CITY = 'YORK'",
+         made("GUEST", "GUEST_PARTYNAME, GUEST_CITY", {"Ode", "York"}), [&] {
+             db().Execute("UPDATE GUEST SET GUEST_CITY = upper(GUEST_CITY), GUEST_STATE = GUEST_STATE "
+                          "WHERE GUEST_ID = ?", {key});
+         }},
     };
     for (const Path& p : paths) {
         SCOPED_TRACE(p.name);
@@ -394,12 +408,15 @@ TEST_F(WriteAuditTest, NamesAChangeWithoutItsVersionAndAVersionWithoutItsChange)
         {"no version", [&](qint64 k) { given(rename, {k}); }, {unversioned}},
         // The same bytes as a blob are another value.
         {"a value of another kind",
-         [&](qint64 k) { given("UPDATE EXPENSES SET EXPENSE_TEXT = CAST('Bouquets' AS BLOB) WHERE EXPENSE_ID = ?", {k}); },
+         [&](qint64 k) {
+             given("UPDATE EXPENSES SET EXPENSE_TEXT = CAST('Bouquets' AS BLOB) WHERE EXPENSE_ID = ?", {k});
+         },
          {unversioned}},
-        {"a column more", [&](qint64 k) { db().Execute(rename, {k}), version(k, "EXPENSE_VENDOR"); },
+        {"a column more", [&](qint64 k) { db().Execute(rename, {k}); version(k, "EXPENSE_VENDOR"); },
          {"EXPENSES %1 EXPENSE_VENDOR: versioned, not changed"}},
-        {"a version alone", [&](qint64 k) { version(k, "EXPENSE_TEXT"); }, {"EXPENSES %1 EXPENSE_TEXT: versioned, not changed"}},
-        {"the record whole", [&](qint64 k) { given(rename, {k}), version(k, ""); },
+        {"a version alone", [&](qint64 k) { version(k, "EXPENSE_TEXT"); },
+         {"EXPENSES %1 EXPENSE_TEXT: versioned, not changed"}},
+        {"the record whole", [&](qint64 k) { given(rename, {k}); version(k, ""); },
          {"EXPENSES %1: a change of EXPENSE_TEXT versioned the record whole"}},
         {"deleted unversioned", [&](qint64 k) { given("DELETE FROM EXPENSES WHERE EXPENSE_ID = ?", {k}); },
          {"EXPENSES %1: deleted without its deletion version"}},
@@ -417,7 +434,8 @@ TEST_F(WriteAuditTest, NamesAChangeWithoutItsVersionAndAVersionWithoutItsChange)
         SCOPED_TRACE(c.name);
         const qint64 key = db().reserveKey("EXPENSES");
         db().reserveKey("EXPENSES");
-        db().Execute("INSERT INTO EXPENSES (EXPENSE_ID, EXPENSE_TEXT, EXPENSE_AMTPAID) VALUES (?, 'Bouquets', 100)", {key});
+        db().Execute("INSERT INTO EXPENSES (EXPENSE_ID, EXPENSE_TEXT, EXPENSE_AMTPAID) VALUES (?, 'Bouquets', 100)",
+                     {key});
         QStringList expected;
         for (QString f : c.faults)
             expected << f.replace("%1", QString::number(key)).replace("%2", QString::number(key + 1));

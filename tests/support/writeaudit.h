@@ -59,7 +59,9 @@ inline Reading read()
     }
     db.forEachRow("SELECT FIELD_TABLE, FIELD_RECORDID, FIELD_COLUMN, FIELD_STAMP, FIELD_COPY, FIELD_SEQ, FIELD_DELETED "
                   "FROM SYNCHRO_FIELD",
-                  {}, [&](const ado::Row& r) { out.versions[{{r.text(0), r.integer(1)}, r.text(2)}] = values(r, 3, 7); });
+                  {}, [&](const ado::Row& r) {
+                      out.versions[{{r.text(0), r.integer(1)}, r.text(2)}] = values(r, 3, 7);
+                  });
     return out;
 }
 
@@ -130,20 +132,20 @@ inline QStringList faultsOf(const std::function<void()>& action)
     std::set<Record> records;
     for (const Reading* r : {&before, &after}) {
         for (const auto& [at, v] : r->versions)
-            if (found(before.versions, at) != found(after.versions, at))
+            if (found(before.versions, at) != found(after.versions, at)) {
                 written[at.first][at.second] = found(after.versions, at);
+                records.insert(at.first);
+            }
         for (const auto& [record, row] : r->rows)
             if (found(before.rows, record) != found(after.rows, record))
                 records.insert(record);
     }
     QStringList out;
-    for (const auto& [record, versions] : written)
-        if (!after.columns.count(record.first))
-            out << record.first + ' ' + QString::number(record.second) + ": versions a table that does not travel";
-        else
-            records.insert(record);
     for (const Record& r : records)
-        judge(out, r, after.columns.at(r.first), found(before.rows, r), found(after.rows, r), written[r]);
+        if (!after.columns.count(r.first))
+            out << r.first + ' ' + QString::number(r.second) + ": versions a table that does not travel";
+        else
+            judge(out, r, after.columns.at(r.first), found(before.rows, r), found(after.rows, r), written[r]);
     return out;
 }
 
