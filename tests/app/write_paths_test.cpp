@@ -398,6 +398,7 @@ TEST_F(WriteAuditTest, NamesAChangeWithoutItsVersionAndAVersionWithoutItsChange)
               {key, column, stamp});
     };
     const QString rename = "UPDATE EXPENSES SET EXPENSE_TEXT = 'Roses' WHERE EXPENSE_ID = ?";
+    const QString asBlob = "UPDATE EXPENSES SET EXPENSE_TEXT = CAST('Bouquets' AS BLOB) WHERE EXPENSE_ID = ?";
     const QString unversioned = "EXPENSES %1 EXPENSE_TEXT: changed without its version";
     const struct {
         const char* name;
@@ -407,11 +408,7 @@ TEST_F(WriteAuditTest, NamesAChangeWithoutItsVersionAndAVersionWithoutItsChange)
         {"a column and its version", [&](qint64 k) { db().Execute(rename, {k}); }, {}},
         {"no version", [&](qint64 k) { given(rename, {k}); }, {unversioned}},
         // The same bytes as a blob are another value.
-        {"a value of another kind",
-         [&](qint64 k) {
-             given("UPDATE EXPENSES SET EXPENSE_TEXT = CAST('Bouquets' AS BLOB) WHERE EXPENSE_ID = ?", {k});
-         },
-         {unversioned}},
+        {"a value of another kind", [&](qint64 k) { given(asBlob, {k}); }, {unversioned}},
         {"a column more", [&](qint64 k) { db().Execute(rename, {k}); version(k, "EXPENSE_VENDOR"); },
          {"EXPENSES %1 EXPENSE_VENDOR: versioned, not changed"}},
         {"a version alone", [&](qint64 k) { version(k, "EXPENSE_TEXT"); },
