@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -80,10 +81,12 @@ public:
                           .arg(exchange::originOfSql("?2"))),
           columns_(db, "DELETE FROM main.SYNCHRO_FIELD WHERE FIELD_TABLE = ?1 AND FIELD_RECORDID = ?2 AND FIELD_COLUMN "
                        "<> ''"),
-          whole_(db, exchange::deletionSql("?1", "?2", "?3", "?4", takenSeqs(p, "?4", "?5")))
+          whole_(db, exchange::deletionSql("?1", "?2", "?3", "?4", takenSeqs(p, "?4", "?5"))),
+          ours_(db, exchange::deletionSql("?1", "?2", "?3", "?4", QString("%1, NULL").arg(p.epoch)))
     {
     }
-    // `origin` 0: the record's own, or one drawn for it.
+    // `origin` 0: the record's own, or one drawn for it. A version marked
+    // `own` goes with this copy's next replica, whoever made it.
     void add(const QString& table, qint64 key, const Held& v, qint64 origin = 0)
     {
         origin_.bind(1, table);
@@ -94,12 +97,14 @@ public:
         columns_.bind(1, table);
         columns_.bind(2, key);
         columns_.run();
-        whole_.bind(1, table);
-        whole_.bind(2, key);
-        whole_.bind(3, v.stamp);
-        whole_.bind(4, v.copy);
-        whole_.bind(5, v.seq);
-        whole_.run();
+        Statement& whole = v.own ? ours_ : whole_;
+        whole.bind(1, table);
+        whole.bind(2, key);
+        whole.bind(3, v.stamp);
+        whole.bind(4, v.copy);
+        if (!v.own)
+            whole.bind(5, v.seq);
+        whole.run();
     }
     // A record this copy never held, under a key of its own below the keys of rows.
     void remember(const QString& table, qint64 origin, const Held& v)
@@ -109,7 +114,7 @@ public:
 
 private:
     sqlite3* db_;
-    Statement origin_, columns_, whole_;
+    Statement origin_, columns_, whole_, ours_;
 };
 
 bool rowExists(sqlite3* db, const QString& table, const QString& key, qint64 id)
@@ -199,6 +204,13 @@ void takeDeletions(ado::Connection& conn, const Plan& p, Merged& m, QStringList&
     exec(db, "CREATE TEMP TABLE merge_uninvited (ev INTEGER, who INTEGER)");
     Statement uninvited(db, "INSERT INTO temp.merge_uninvited SELECT EVENT_ID, SUBGUEST_ID FROM main.INVITE WHERE "
                             "INVITE_ID = ?");
+    // What the sender deleted itself. The rest of what goes with a record
+    // hung on it here only (this copy moved it there): the sender may hold
+    // it elsewhere, so its deletion goes back with the next replica.
+    std::set<std::pair<QString, qint64>> deletedThere;
+    for (const Gone& g : gone)
+        if (g.known)
+            deletedThere.insert({g.table, g.lid});
     std::stable_sort(gone.begin(), gone.end(), [](const Gone& a, const Gone& b) {
         return travellingTables().indexOf(a.table) < travellingTables().indexOf(b.table);
     });
@@ -217,8 +229,11 @@ void takeDeletions(ado::Connection& conn, const Plan& p, Merged& m, QStringList&
                 uninvited.run();
             }
             // What hangs on it goes with it, remembered as deleted alike.
-            records::deleteWithCascade(conn, g.table, g.lid,
-                                       [&](const records::RemovedRow& r) { tombs.add(r.table, r.key, g.v); });
+            records::deleteWithCascade(conn, g.table, g.lid, [&](const records::RemovedRow& r) {
+                Held v = g.v;
+                v.own = !deletedThere.count({r.table, r.key});
+                tombs.add(r.table, r.key, v);
+            });
             ++m.deleted;
         } else if (!deletedHere(db, g.table, g.lid)) {
             tombs.add(g.table, g.lid, g.v);
@@ -388,7 +403,7 @@ namespace {
 class ColumnTaker {
 public:
     ColumnTaker(ado::Connection& conn, const Plan& p, const QString& table)
-        : db_(conn.handle()), p_(p), table_(table), cols_(p.columns[table]),
+        : conn_(conn), db_(conn.handle()), p_(p), table_(table), cols_(p.columns[table]), tombs_(db_, p),
           received_(db_, QString("SELECT VERSION_RECORDID, VERSION_COLUMN, VERSION_STAMP, VERSION_COPY, VERSION_SEQ FROM "
                                  "%1 WHERE VERSION_TABLE = ?1 ORDER BY VERSION_RECORDID")
                              .arg(p.versions)),
@@ -407,8 +422,18 @@ public:
         for (const records::KeyReference& r : records::keyReferences())
             if (table == QLatin1String(r.table))
                 for (int c = 1; c < cols_.size(); ++c)
-                    if (cols_[c].name.compare(QLatin1String(r.column), Qt::CaseInsensitive) == 0)
+                    if (cols_[c].name.compare(QLatin1String(r.column), Qt::CaseInsensitive) == 0) {
                         parents_.insert(c, QLatin1String(r.parent));
+                        // The deletion of the record here a received key names.
+                        deletions_[c] = std::make_unique<Statement>(
+                            db_, QString("SELECT d.FIELD_STAMP, d.FIELD_COPY, coalesce(d.FIELD_SEQ, d.FIELD_FROMSEQ, 0), "
+                                         "d.FIELD_SEQ IS NOT NULL FROM temp.merge_map mp JOIN main.SYNCHRO_FIELD d ON "
+                                         "d.FIELD_TABLE = mp.t AND d.FIELD_RECORDID = mp.lid AND d.FIELD_COLUMN = '' "
+                                         "AND d.FIELD_DELETED = 1 WHERE mp.t = ?1 AND mp.sid = ?2 AND NOT EXISTS "
+                                         "(SELECT 1 FROM %1 y WHERE y.%2 = mp.lid)")
+                                     .arg(mainTable(QLatin1String(r.parent)),
+                                          quoted(conn.keyColumn(QLatin1String(r.parent)))));
+                    }
         received_.bind(1, table);
         receivedAt_ = received_.step();
         theirRows_.bind(1, table);
@@ -437,6 +462,29 @@ public:
             theirRowAt_ = theirRows_.step();
         if (!theirRowAt_ || theirRows_.integer(0) != sid)
             return false;
+        // Moved by the sender into a record deleted here, it goes with that
+        // record as it went in the copy that deleted it: a deletion wins
+        // over any change. Nothing is written into it.
+        for (const auto& [c, deletion] : deletions_) {
+            const QString& name = cols_[c].name;
+            const QVariant value = theirRows_.value(c + 1);
+            if (value.isNull() || value.toLongLong() == 0 ||
+                !isNewer(effective(theirs, name, theirWhole), effective(ours, name, ourWhole)))
+                continue;
+            deletion->bind(1, parents_[c]);
+            deletion->bind(2, value.toLongLong());
+            if (!deletion->step()) {
+                deletion->reset();
+                continue;
+            }
+            const Held v{{deletion->text(0), deletion->integer(1)}, deletion->integer(2), deletion->integer(3) != 0,
+                         true};
+            deletion->reset();
+            records::deleteWithCascade(conn_, table_, lid,
+                                       [&](const records::RemovedRow& r) { tombs_.add(r.table, r.key, v); });
+            ++m.goneWithParent;
+            return false;
+        }
         // The row here is read only to compare a value both copies changed.
         bool ourRowRead = false;
         QVector<int> taken;
@@ -594,12 +642,15 @@ private:
         take_.run();
     }
 
+    ado::Connection& conn_;
     sqlite3* db_;
     const Plan& p_;
     QString table_;
     const QVector<Column> cols_;
+    Tombstones tombs_;
     QSet<qint64> senderNumbers_, ourNumbers_;
     QHash<int, QString> parents_;
+    std::map<int, std::unique_ptr<Statement>> deletions_;
     std::map<QVector<int>, std::unique_ptr<Statement>> updates_;
     Statement received_, local_, theirRows_, ourRow_, take_, older_, parent_;
     bool receivedAt_ = false, theirRowAt_ = false;  // each stands on a row

@@ -18,13 +18,14 @@ protected:
     Copy& copy(QChar c) { return c == 'A' ? A : c == 'B' ? B : C; }
 
     // Runs steps such as "A + g Ann" (add), "B : g Bea" (rename), "B city g
-    // Rome" (the party's city), "A - g" (delete), "A > 1" (A prepares
-    // replica 1), "B < 1" (B merges it; "<y" answers Yes to a question,
-    // "<n" No, and "!" ends one that is to be refused), "B = A" (B's file
-    // copied from A's), "B clock -7200" (B's clock two hours behind),
-    // "freeze" and "thaw" (the clock stands still for both machines, or
-    // moves again), "A save old" and "A back old" (a backup taken and put
-    // back), "A computer laptop", "A folder elsewhere" (the file moved there).
+    // Rome" (the party's city), "A - g" (delete), "B party Sam h" (the person
+    // Sam joins the party h), "A > 1" (A prepares replica 1), "B < 1" (B
+    // merges it; "<y" answers Yes to a question, "<n" No, and "!" ends one
+    // that is to be refused), "B = A" (B's file copied from A's), "B clock
+    // -7200" (B's clock two hours behind), "freeze" and "thaw" (the clock
+    // stands still for both machines, or moves again), "A save old" and "A
+    // back old" (a backup taken and put back), "A computer laptop", "A folder
+    // elsewhere" (the file moved there).
     void run(const QStringList& steps)
     {
         for (const QString& step : steps) {
@@ -105,6 +106,10 @@ protected:
                 addRecord("SUBGUEST", "GUEST_ID, SUBGUEST_FNAME", {local(w[4]), w[3]});
             else if (w[1] == ":")
                 renameGuest(local(w[2]), w[3]);
+            else if (w[1] == "party")
+                setColumn("SUBGUEST",
+                          db().scalar("SELECT SUBGUEST_ID FROM SUBGUEST WHERE SUBGUEST_FNAME = ?", {w[2]}).toLongLong(),
+                          "GUEST_ID", local(w[3]));
             else if (w[1] == "city")
                 setColumn("GUEST", local(w[2]), "GUEST_CITY", w[3]);
             else if (w[1] == "-")
@@ -222,6 +227,14 @@ TEST_F(Exchange, BothCopiesHoldTheNewestChangeOfEveryValueWhateverTheOrder)
         {"a deletion wins over a later edit, edit merged first",
          {"A + g Ann", "A + h Hal", "A > 1", "B < 1", "A - g", "B : g Bea", "A > 2", "B > 3", "A < 3", "B < 2"},
          "g=- h=Hal@Salem"},
+        {"a person moved into a party deleted in the other copy goes with it, move merged first",
+         {"A + g Ann", "A + h Hal", "A +p s Sam g", "A > 1", "B < 1", "A - h", "B party Sam h", "A > 2", "B > 3",
+          "A < 3", "B < 2"},
+         "g=Ann@Salem h=-"},
+        {"the same, deletion merged first and answered",
+         {"A + g Ann", "A + h Hal", "A +p s Sam g", "A > 1", "B < 1", "A - h", "B party Sam h", "A > 2", "B < 2",
+          "B > 3", "A < 3"},
+         "g=Ann@Salem h=-"},
         {"records added on both sides at once",
          {"A + g Ann", "B + h Hal", "A > 1", "B > 2", "A < 2", "B < 1", "B : g Bea", "A : h Hugh", "A > 3", "B > 4",
           "A < 4", "B < 3"},
