@@ -404,12 +404,12 @@ int Prepare(ado::Connection& conn, const Progress& progress)
         // The records to carry: what this copy changed since the partner
         // merged its changes whole, and what the partner lost by going back
         // to an older file.
-        const auto [floor, base] = mergedByPartner(db);
+        const auto [mergedEpoch, base] = mergedByPartner(db);
         exec(db, "DROP TABLE IF EXISTS temp.pack");
         exec(db, "CREATE TEMP TABLE pack (t TEXT, id INTEGER, PRIMARY KEY (t, id)) WITHOUT ROWID");
         exec(db, "INSERT OR IGNORE INTO temp.pack SELECT FIELD_TABLE, FIELD_RECORDID FROM main.SYNCHRO_FIELD WHERE "
                  "FIELD_SEQ > ?1",
-             floor);
+             mergedEpoch);
         // Which of them its file lost is not told by epochs, which the
         // lines it left share with the one it goes on with: all of them.
         if (owesPartner(conn))
@@ -437,7 +437,7 @@ int Prepare(ado::Connection& conn, const Progress& progress)
             const Place here = thisPlace();
             exec(db, QString("INSERT INTO %1 VALUES (?1, ?2)").arg(rep("Place")), here.computer, here.folder);
         }
-        if (floor > 0)
+        if (mergedEpoch > 0)
             exec(db, QString("INSERT INTO %1 VALUES (?1)").arg(rep("Base")), base);
 
         // A record is carried while it is here, or as its deletion.

@@ -77,7 +77,7 @@ struct Merged {
     int deletedHere = 0;   // received changes of records this copy deleted
     int goneWithParent = 0;  // received records that hang on a record deleted here
     int unplaced = 0;      // received records that name a record neither copy has
-    int invitesJoined = 0;  // second invitations of one person to one event undone
+    int invitesUndone = 0;  // second invitations of one person to one event undone
     int seatsClashing = 0;  // seats undone as two copies seated one guest twice or two guests on one seat
     int seatsUninvited = 0; // seats undone as their guest is no longer invited to the event
     int resent = 0;         // records and deletions the other copy lost by going back, sent with the next replica

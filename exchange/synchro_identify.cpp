@@ -47,7 +47,7 @@ Partner partnerOf(sqlite3* db)
                     "REPLICA_TAKENAT FROM main.SYNCHRO_PARTNER_REPLICA ORDER BY rowid");
     while (s.step()) {
         p.line.marks << s.integer(0);
-        p.line.seqs << s.integer(1);
+        p.line.epochs << s.integer(1);
         p.places << Place{s.text(2), s.text(3)};
         p.line.last = s.text(4);
         p.whole << (s.integer(5) != 0);
@@ -120,7 +120,7 @@ void identify(ado::Connection& conn, Plan& p, const Question& ask)
         Statement s(db, "SELECT REPLICA_MARK, REPLICA_SEQ FROM main.SYNCHRO_REPLICA ORDER BY REPLICA_SEQ");
         while (s.step()) {
             l.marks << s.integer(0);
-            l.seqs << s.integer(1);
+            l.epochs << s.integer(1);
         }
         return l;
     }();
@@ -149,7 +149,7 @@ void identify(ado::Connection& conn, Plan& p, const Question& ask)
 
     // What the sender merged whole of this copy's line, and how far it
     // took records of it.
-    p.acked = ours.seqAt(ours.common(p.seenOfUs));
+    p.mergedThere = ours.epochAt(ours.common(p.seenOfUs));
     const qsizetype knownOfUs = ours.common(p.knownOfUs);
 
     // The sender took changes from a copy whose line this copy's does not
@@ -188,7 +188,7 @@ void identify(ado::Connection& conn, Plan& p, const Question& ask)
     const qsizetype shared = partner.line.common(p.line);
     p.shared = shared;
     const qsizetype held = std::min(shared, partner.wholeMarks());
-    p.heldOfSender = partner.line.seqAt(held);
+    p.mergedHere = partner.line.epochAt(held);
     // Whether the replica carries all the sender did since what this copy
     // holds whole of the marks it shares with `line`.
     const auto holds = [&](qsizetype upTo) {
@@ -231,7 +231,7 @@ void identify(ado::Connection& conn, Plan& p, const Question& ask)
     // It is newer than the partner's line as this copy knows it when its
     // sender took a replica of this copy prepared after that line's last
     // mark came: no replica that came late can have.
-    bool newer = knownOfUs > 0 && ours.seqAt(knownOfUs) >= partner.takenAt;
+    bool newer = knownOfUs > 0 && ours.epochAt(knownOfUs) >= partner.takenAt;
     p.owedPlace = from;
     // From another place than the line it goes on from, or newer than the
     // partner's line and from another place than that: the wedding moved

@@ -163,14 +163,14 @@ QString primaryKeyOf(sqlite3* db, const QString& table)
     return key.step() ? key.text(0) : QString();
 }
 
-Line lineIn(sqlite3* db, const QString& table, bool withSeqs)
+Line lineIn(sqlite3* db, const QString& table, bool withEpochs)
 {
     Line l;
     Statement s(db, QString("SELECT REPLICA_MARK%1 FROM %2 ORDER BY rowid")
-                        .arg(withSeqs ? ", REPLICA_SEQ" : "", table));
+                        .arg(withEpochs ? ", REPLICA_SEQ" : "", table));
     while (s.step()) {
         l.marks << s.integer(0);
-        l.seqs << (withSeqs ? s.integer(1) : l.marks.size());
+        l.epochs << (withEpochs ? s.integer(1) : l.marks.size());
     }
     return l;
 }
@@ -574,7 +574,7 @@ Plan inspect(ado::Connection& conn, const QString& replicaPath)
                 p.line.last = s.text(0);
         }
         for (qsizetype i = 0; i < p.line.size(); ++i)
-            if (p.line.seqs[i] != i + 1)
+            if (p.line.epochs[i] != i + 1)
                 disagrees("the epochs of its list of replicas are not 1, 2, 3 and so on");
         if (p.line.isEmpty())
             disagrees("its list of replicas is empty");
@@ -588,7 +588,7 @@ Plan inspect(ado::Connection& conn, const QString& replicaPath)
                                 .arg(rep("PartnerReplicas")));
             s.step();
             p.seenOfUs.marks.resize(s.integer(0));
-            p.seenOfUs.seqs.resize(s.integer(0));
+            p.seenOfUs.epochs.resize(s.integer(0));
         }
         {
             Statement s(db, QString("SELECT REPLICA_COMPUTER, REPLICA_FOLDER FROM %1 ORDER BY rowid DESC LIMIT 1")

@@ -163,14 +163,14 @@ Place thisPlace();
 // A line of replicas: marks in order, with their epochs.
 struct Line {
     QVector<qint64> marks;
-    QVector<qint64> seqs;
+    QVector<qint64> epochs;
     QString last;  // when the last replica was prepared ("" when not known)
     qsizetype size() const { return marks.size(); }
     bool isEmpty() const { return marks.isEmpty(); }
     // How many first marks the two share.
     qsizetype common(const Line& o) const;
     bool startsWith(const Line& head) const { return common(head) == head.size(); }
-    qint64 seqAt(qsizetype i) const { return i > 0 && i <= seqs.size() ? seqs[i - 1] : 0; }
+    qint64 epochAt(qsizetype i) const { return i > 0 && i <= epochs.size() ? epochs[i - 1] : 0; }
 };
 
 // How a replica's line stands to what this copy knows of the partner's
@@ -213,8 +213,8 @@ struct Plan {
     // own again: it goes out with the next replica (see takenRow).
     QString ourNumbers;         // this copy's numbers, as a JSON array
     qint64 epoch = 0;           // this copy's present epoch
-    qint64 acked = 0;           // this copy's epoch the sender merged whole
-    qint64 heldOfSender = 0;    // the sender's epoch this copy merged whole
+    qint64 mergedThere = 0;     // this copy's epoch the sender merged whole
+    qint64 mergedHere = 0;      // the sender's epoch this copy merged whole
     bool believed = true;       // what it says it merged of this copy (when current)
     // The sender's present line: what it says of this copy is believed
     // where it is known to be newer than any replica this copy took before.

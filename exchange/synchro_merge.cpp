@@ -32,7 +32,7 @@ constexpr qint64 kClockWarning = 3600;
 // A version as the merge holds it: one that is there at all, with its
 // maker's epoch.
 struct Held : exchange::Version {
-    qint64 seq = 0;      // the maker's epoch
+    qint64 epoch = 0;    // the maker's epoch
     bool own = false;    // made by this copy (it carries this copy's epoch)
     bool present = false;
 };
@@ -54,7 +54,7 @@ bool sameVersion(const Held& a, const Held& b)
 // The columns FIELD_SEQ and FIELD_FROMSEQ of a version taken, as SQL, from
 // its maker's number and epoch: a change this copy made itself (and lost by
 // going back to an older file) is its own again, of its present epoch.
-QString takenSeqs(const Plan& p, const QString& copy, const QString& seq)
+QString takenEpochs(const Plan& p, const QString& copy, const QString& seq)
 {
     const QString own = QString("%1 IN (SELECT value FROM json_each('%2'))").arg(copy, p.ourNumbers);
     return QString("CASE WHEN %1 THEN %2 END, CASE WHEN %1 THEN NULL ELSE %3 END").arg(own).arg(p.epoch).arg(seq);
@@ -81,7 +81,7 @@ public:
                           .arg(exchange::originOfSql("?2"))),
           columns_(db, "DELETE FROM main.SYNCHRO_FIELD WHERE FIELD_TABLE = ?1 AND FIELD_RECORDID = ?2 AND FIELD_COLUMN "
                        "<> ''"),
-          whole_(db, exchange::deletionSql("?1", "?2", "?3", "?4", takenSeqs(p, "?4", "?5"))),
+          whole_(db, exchange::deletionSql("?1", "?2", "?3", "?4", takenEpochs(p, "?4", "?5"))),
           ours_(db, exchange::deletionSql("?1", "?2", "?3", "?4", QString("%1, NULL").arg(p.epoch)))
     {
     }
@@ -103,7 +103,7 @@ public:
         whole.bind(3, v.stamp);
         whole.bind(4, v.copy);
         if (!v.own)
-            whole.bind(5, v.seq);
+            whole.bind(5, v.epoch);
         whole.run();
     }
     // A record this copy never held, under a key of its own below the keys of rows.
@@ -380,7 +380,7 @@ QSet<QString> addNewRecords(ado::Connection& conn, const Plan& p, Merged& m, Rep
                          "JOIN %1 v ON v.VERSION_TABLE = ?1 AND v.VERSION_RECORDID = n.sid WHERE n.state = %2")
                      .arg(p.versions)
                      .arg(Add)
-                     .arg(takenSeqs(p, "v.VERSION_COPY", "v.VERSION_SEQ")),
+                     .arg(takenEpochs(p, "v.VERSION_COPY", "v.VERSION_SEQ")),
              table);
         exec(db, QString("INSERT OR IGNORE INTO main.SYNCHRO_ORIGIN (ORIGIN_TABLE, ORIGIN_RECORDID, ORIGIN_MARK) SELECT "
                          "?1, lid, origin FROM temp.merge_new WHERE state = %1")
@@ -501,8 +501,8 @@ public:
             // earlier build) does not say that its user changed this value.
             const bool clash = ours.count(name) && theirs.count(name) && !sameVersion(mine, recv) &&
                                !sameVersion(mine, ourWhole) && !sameVersion(recv, theirWhole) && mine.own &&
-                               mine.seq > p_.acked && !recv.own && senderNumbers_.contains(recv.copy) &&
-                               recv.seq > p_.heldOfSender;
+                               mine.epoch > p_.mergedThere && !recv.own && senderNumbers_.contains(recv.copy) &&
+                               recv.epoch > p_.mergedHere;
             const bool newer = isNewer(recv, mine);
             if (!clash && !newer)
                 continue;
@@ -638,7 +638,7 @@ private:
         if (own)
             sqlite3_bind_null(take_.handle(), 7);
         else
-            take_.bind(7, v.seq);
+            take_.bind(7, v.epoch);
         take_.run();
     }
 
@@ -685,7 +685,7 @@ void takeColumns(ado::Connection& conn, const Plan& p, const QSet<QString>& held
                                  exchange::newerSql("v.VERSION_STAMP", "v.VERSION_COPY", "w.FIELD_STAMP",
                                                     "w.FIELD_COPY")));
         s.bind(1, table);
-        s.bind(2, p.acked);
+        s.bind(2, p.mergedThere);
         std::vector<std::array<qint64, 2>> records;
         while (s.step())
             records.push_back({s.integer(0), s.integer(1)});
@@ -785,7 +785,7 @@ void remember(ado::Connection& conn, const Plan& p, Merged& m)
         for (qsizetype i = from; i < p.line.size(); ++i)
             conn.Execute("INSERT INTO main.SYNCHRO_PARTNER_REPLICA (REPLICA_MARK, REPLICA_COMPUTER, REPLICA_SEQ, "
                          "REPLICA_FOLDER, REPLICA_STAMP, REPLICA_WHOLE, REPLICA_TAKENAT) VALUES (?, ?, ?, ?, ?, 0, ?)",
-                         {p.line.marks[i], p.place.computer, p.line.seqs[i], p.place.folder,
+                         {p.line.marks[i], p.place.computer, p.line.epochs[i], p.place.folder,
                           i + 1 == p.line.size() ? p.line.last : QString(), p.epoch});
         if (p.whole)
             conn.Execute("UPDATE main.SYNCHRO_PARTNER_REPLICA SET REPLICA_WHOLE = 1");
@@ -843,12 +843,12 @@ void remember(ado::Connection& conn, const Plan& p, Merged& m)
     // where it says less (its file may have gone back since a replica that
     // came late, or just now, to one that says less).
     if (!p.current()) {
-        conn.Execute("UPDATE main.SYNCHRO_REPLICA SET REPLICA_MERGED = 0 WHERE REPLICA_SEQ > ?", {p.acked});
+        conn.Execute("UPDATE main.SYNCHRO_REPLICA SET REPLICA_MERGED = 0 WHERE REPLICA_SEQ > ?", {p.mergedThere});
         return;
     }
-    conn.Execute("UPDATE main.SYNCHRO_REPLICA SET REPLICA_MERGED = (REPLICA_SEQ <= ?)", {p.acked});
+    conn.Execute("UPDATE main.SYNCHRO_REPLICA SET REPLICA_MERGED = (REPLICA_SEQ <= ?)", {p.mergedThere});
     conn.Execute("UPDATE main.SYNCHRO_BRANCH SET BRANCH_FROM = NULL WHERE BRANCH_KIND = 0 AND BRANCH_UNTIL <= ?",
-                 {p.acked});
+                 {p.mergedThere});
 }
 
 void dropMergeTables(sqlite3* db)

@@ -81,7 +81,7 @@ void keepSeatingRules(ado::Connection& conn, Merged& m)
             else
                 kept.insert(invitation);
         }
-        m.invitesJoined = undo(conn, "INVITE", "INVITE_ID", second);
+        m.invitesUndone = undo(conn, "INVITE", "INVITE_ID", second);
     }
 
     // The seats to look at, and those that share a person or a table with
@@ -133,13 +133,13 @@ void keepSeatingRules(ado::Connection& conn, Merged& m)
 QString undoneSummary(const Merged& m)
 {
     QStringList out;
-    if (m.invitesJoined == 1)
+    if (m.invitesUndone == 1)
         out << "1 invitation of a guest to an event that both copies had made was undone: of the two, the one with "
                "an answer, or else the newer, was kept.";
-    else if (m.invitesJoined > 1)
+    else if (m.invitesUndone > 1)
         out << QString("%1 invitations of guests to events that both copies had made were undone: of each two, the "
                        "one with an answer, or else the newer, was kept.")
-                   .arg(m.invitesJoined);
+                   .arg(m.invitesUndone);
     if (m.seatsClashing == 1)
         out << "1 seat was undone to keep one seat for each invited guest at an event and one guest on each seat: the "
                "newer seating was kept, and the guest who lost it is back among the unseated.";

@@ -35,11 +35,11 @@ QString deletedHereSql(const QString& table, const QString& key)
 }
 
 QString deletionSql(const QString& table, const QString& key, const QString& stamp, const QString& copy,
-                    const QString& seqs)
+                    const QString& epochs)
 {
     return QString("INSERT OR REPLACE INTO main.SYNCHRO_FIELD (FIELD_TABLE, FIELD_RECORDID, FIELD_COLUMN, FIELD_STAMP, "
                    "FIELD_COPY, FIELD_SEQ, FIELD_FROMSEQ, FIELD_DELETED) SELECT %1, %2, '', %3, %4, %5, 1")
-        .arg(table, key, stamp, copy, seqs);
+        .arg(table, key, stamp, copy, epochs);
 }
 
 }  // namespace exchange

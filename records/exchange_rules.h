@@ -40,9 +40,9 @@ QString originOfSql(const QString& key, const QString& otherwise = QStringLitera
 // (main.SYNCHRO_FIELD), a version of the record whole.
 QString deletedHereSql(const QString& table, const QString& key);
 // The statement that holds a deletion's version: INSERT ... SELECT of one
-// row, to which a FROM may be added. `seqs` are the values of FIELD_SEQ and
+// row, to which a FROM may be added. `epochs` are the values of FIELD_SEQ and
 // FIELD_FROMSEQ, the change's epoch here or its maker's.
 QString deletionSql(const QString& table, const QString& key, const QString& stamp, const QString& copy,
-                    const QString& seqs);
+                    const QString& epochs);
 
 }  // namespace exchange
