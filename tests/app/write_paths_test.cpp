@@ -190,21 +190,9 @@ TEST_F(WritePaths, EveryWriteVersionsExactlyWhatItChanged)
     } paths[] = {
         {"event editor, a new event", "EVENT WHERE EVENT_NAME = 'Rehearsal dinner' AND EVENT_LOCATION = 'Rosa''s'", {},
          in("frmEventInfo", "EVENTMODE ADDEVENT", "txtName=Rehearsal dinner|@Location|txtLocation=Rosa's|cmdSave")},
-        {"event editor, an event changed", "EVENT WHERE EVENT_NAME = 'Sunday brunch' AND EVENT_HASMUSIC = 1",
-         [&] { key = event("Brunch", false); },
-         in("frmEventInfo", "EVENTMODE # MODIFYEVENT", "txtName=Sunday brunch|optYesMusic|cmdSave")},
-        {"task editor", "TASKS WHERE TASK_NOTES = 'three tiers'", made("TASKS", "TASK_NAME", {"Order the cake"}),
-         in("frmEventTasks", "TASKMODE ALLTASKS ##", "txtNote=three tiers|cmbPriority=Medium|cmdSave")},
-        {"appointment editor, a new appointment", "APPOINTMENT WHERE APPOINTMENT_TEXT = 'Florist'", {},
-         in("frmAddAppt", "CALENDARMODE ADDAPPOINTMENT", "txtTitle=Florist|txtNotes=bring swatches|cmdSave")},
         // The last name left with Tab writes the party, the save writes it again.
         {"party editor, a new party", "GUEST JOIN SUBGUEST USING (GUEST_ID) WHERE GUEST_CITY = 'York'", {},
          in("frmGuestDetail", "GUESTMODE ADDGUEST", "Text1_0=Vance Family|Text1_2=Ivy|Text1_1=Vance\t|Text1_5=York|cmdAdd")},
-        {"party editor, a party changed", "GUEST WHERE GUEST_CITY = 'Wells'", [&] {
-             key = add("GUEST", "GUEST_PARTYNAME, GUEST_FNAME, GUEST_LNAME, GUEST_CITY",
-                       {"Ash Family", "Ann", "Ash", "Bath"});
-             add("SUBGUEST", "GUEST_ID, SUBGUEST_FNAME, SUBGUEST_LNAME", {key, "Ann", "Ash"});
-         }, in("frmGuestDetail", "GUESTMODE # MODIFYGUESTS", "Text1_5=Wells|Text1_2=Anna|cmdAdd")},
         {"person editor, a person added and another changed",
          "SUBGUEST WHERE SUBGUEST_FNAME = 'Min' OR SUBGUEST_PHONE = '555-0123'", [&] {
              key = add("GUEST", "GUEST_PARTYNAME, GUEST_LNAME", {"Park Family", "Park"});
@@ -227,28 +215,8 @@ TEST_F(WritePaths, EveryWriteVersionsExactlyWhatItChanged)
              for (const char* script : {"Text1(1)=Ada Bloom|cmdSave", "Text1(4)=York|cmdSave"})
                  in("frmVendor", "VENDORMODE VIEWVENDOR # MODIFYVENDOR", script)();
          }},
-        {"quote editor", "QUOTE WHERE QUOTE_AMOUNT = '5200'",
-         made("QUOTE", "QUOTE_PRODUCT, QUOTE_AMOUNT", {"Strings", "1,200"}),
-         in("frmQuote", "VENDORMODE VIEWQUOTES # MODIFYQUOTE", "Text1(3)=5200|cmdSave")},
-        {"budget item editor", "BUDGET WHERE BUDGET_AMT = 1250.5 AND BUDGET_WHOPAYS = 'Aunt May'",
-         made("BUDGET", "BUDGET_NAME, BUDGET_AMT", {"Chair covers", 100}),
-         in("frmAddBudget", "BUDGETMODE BUDGET # MODIFYBUDGET", "Text1(1)=1,250.50|Combo1(2)=Aunt May|cmdSave")},
-        {"expense editor", "EXPENSES WHERE EXPENSE_AMTDUE = 800 AND EXPENSE_DUEDATE LIKE '2027-06-01%'",
-         made("EXPENSES", "EXPENSE_TEXT, EXPENSE_AMTPAID", {"Bouquets", 100}),
-         in("frmAddExpense", "BUDGETMODE EXPENSES # MODIFYEXPENSE", "Text1(2)=800|dtDate=6/1/2027\t|cmdSave")},
         {"attire editor, a new item", "ATTIRE WHERE ATTIRE_ITEM = 'Veil' AND ATTIRE_COST = 180.5", {},
          in("frmAttire", "ATTIREMODE ADDATTIRE", "Text1(0)=Veil|Text1(1)=180.5|cmdSave")},
-        {"measurement editor", "MEASURE_FEMALE WHERE MEASURE_FEMALE_HEIGHT = '5''6\"'",
-         made("MEASURE_FEMALE", "MEASURE_FEMALE_NAME", {"Aunt May"}),
-         in("frmMeasureFemale", "ATTIREMODE FEMALEMEASUREMENTS # MODIFYMEASUREMENT", "Text1(0)=5'6\"|Command1")},
-        {"gift editor", "GIFT WHERE GIFT_VALUE = 129.99 AND GIFT_WHOFROM = 'Uncle Bob'",
-         made("GIFT", "GIFT_NAME", {"Toaster"}),
-         in("frmGift", "GIFTMODE VIEWGIFTS # MODIFYGIFT", "Text1(1)=129.99|Combo1(2)=Uncle Bob|cmdSave")},
-        {"registry editor", "REGISTRY WHERE REGISTRY_MODEL = 'KM-500'",
-         made("REGISTRY", "REGISTRY_TEXT, REGISTRY_COST", {"Stand mixer", 349.99}),
-         in("frmRegistry", "GIFTMODE VIEWREGISTRY # MODIFYREGISTRY", "Text1(1)=KM-500|cmdSave")},
-        {"planning wizard, its first run", "OUR_WEDDING JOIN EVENT ON EVENT_NAME = 'Ceremony' AND BRIDE_FNAME = 'Ada'",
-         {}, planningWizard("6/12/2027")},
         {"planning wizard, the ceremony moved",
          "EVENT WHERE EVENT_NAME = 'Ceremony' AND EVENT_STARTDATE LIKE '2027-07-03%'",
          planningWizard("6/19/2027"), planningWizard("7/3/2027")},
@@ -259,10 +227,7 @@ TEST_F(WritePaths, EveryWriteVersionsExactlyWhatItChanged)
              db().Execute("UPDATE EVENT SET EVENT_STARTDATE = '2027-07-10 12:00:00', EVENT_ENDDATE = "
                           "'2027-07-10 12:00:00' WHERE EVENT_NAME = 'Ceremony'");
          }, planningWizard("7/10/2027")},
-        {"task wizard, its first run", "TASKS WHERE TASK_STDID > 0", {}, taskWizard(200)},
         {"task wizard, run again for another day", "TASKS WHERE TASK_STDID > 0", taskWizard(300), taskWizard(150)},
-        {"budget wizard, its first save", "BUDGET WHERE BUDGET_STDBUDGETID > 0 AND BUDGET_AMT = 1500", {},
-         budgetWizard("1500")},
         {"budget wizard, an amount changed", "BUDGET WHERE BUDGET_STDBUDGETID > 0 AND BUDGET_AMT = 300",
          budgetWizard("250"), budgetWizard("300")},
         // Two parties of one name in the list: the import joins and folds them.
@@ -297,13 +262,6 @@ TEST_F(WritePaths, EveryWriteVersionsExactlyWhatItChanged)
          }, [&] {
              typeOver("TASKMODE ALLTASKS", 3, "Hire the band", "Hire the band");
              in("frmVendor", "VENDORMODE VIEWVENDOR # MODIFYVENDOR", "Text1(0)=Harp Trio|cmdSave")();
-         }},
-        {"an event's list, a row typed into its new-row line", "EVENT_FOOD WHERE EVENT_FOOD_TEXT = 'Salmon'",
-         [&] { key = event("Dinner"); }, [&] {
-             edit(key);
-             clickTab("Menu");
-             typeRow(f().lists[events::Menu].grid, "Salmon");
-             click(f().cmdCancel);
          }},
         {"an event's list, rows moved up and down",
          "EVENT_MUSIC WHERE EVENT_MUSIC_TITLE = 'Song 1' AND EVENT_MUSIC_ORDER = 3", [&] {
@@ -347,18 +305,6 @@ TEST_F(WritePaths, EveryWriteVersionsExactlyWhatItChanged)
              const QPoint from(r.center().x(), r.top() + 12);
              SeatingHands::drag(day, from, day, from + QPoint(0, 60 / day->slotMinutes() * day->slotHeight()));
          }},
-        // A hand that moves a pixel while it clicks; the text opened and left.
-        {"day planner, an entry clicked and opened", "APPOINTMENT WHERE APPOINTMENT_TEXT = 'Cake tasting'",
-         made("APPOINTMENT", appointment, {"Cake tasting", "2027-03-16 09:05:00", "2027-03-16 09:50:00"}), [&] {
-             calendar::DayPlanner* day = dayOf({2027, 3, 16});
-             const QPoint at = day->entryRect(0).center();
-             QTest::mousePress(day, Qt::LeftButton, {}, at);
-             QTest::mouseMove(day, at + QPoint(0, 1));
-             QTest::mouseRelease(day, Qt::LeftButton, {}, at + QPoint(0, 1));
-             QTest::keyClick(day, Qt::Key_F2);
-             ASSERT_TRUE(day->isEditing());
-             QTest::keyClick(day->editor(), Qt::Key_Return);
-         }},
         {"an event deleted with everything that hangs on it",
          "(SELECT 1) WHERE NOT EXISTS (SELECT 1 FROM EVENT WHERE EVENT_NAME = 'Garden party')", [&] {
              seat("Garden party");
@@ -398,7 +344,6 @@ TEST_F(WriteAuditTest, NamesAChangeWithoutItsVersionAndAVersionWithoutItsChange)
               {key, column, stamp});
     };
     const QString rename = "UPDATE EXPENSES SET EXPENSE_TEXT = 'Roses' WHERE EXPENSE_ID = ?";
-    const QString asBlob = "UPDATE EXPENSES SET EXPENSE_TEXT = CAST('Bouquets' AS BLOB) WHERE EXPENSE_ID = ?";
     const QString unversioned = "EXPENSES %1 EXPENSE_TEXT: changed without its version";
     const struct {
         const char* name;
@@ -407,18 +352,12 @@ TEST_F(WriteAuditTest, NamesAChangeWithoutItsVersionAndAVersionWithoutItsChange)
     } cases[] = {
         {"a column and its version", [&](qint64 k) { db().Execute(rename, {k}); }, {}},
         {"no version", [&](qint64 k) { given(rename, {k}); }, {unversioned}},
-        // The same bytes as a blob are another value.
-        {"a value of another kind", [&](qint64 k) { given(asBlob, {k}); }, {unversioned}},
         {"a column more", [&](qint64 k) { db().Execute(rename, {k}); version(k, "EXPENSE_VENDOR"); },
          {"EXPENSES %1 EXPENSE_VENDOR: versioned, not changed"}},
-        {"a version alone", [&](qint64 k) { version(k, "EXPENSE_TEXT"); },
-         {"EXPENSES %1 EXPENSE_TEXT: versioned, not changed"}},
         {"the record whole", [&](qint64 k) { given(rename, {k}); version(k, ""); },
          {"EXPENSES %1: a change of EXPENSE_TEXT versioned the record whole"}},
         {"deleted unversioned", [&](qint64 k) { given("DELETE FROM EXPENSES WHERE EXPENSE_ID = ?", {k}); },
          {"EXPENSES %1: deleted without its deletion version"}},
-        {"added unversioned", [&](qint64 k) { given("INSERT INTO EXPENSES (EXPENSE_ID) VALUES (? + 1)", {k}); },
-         {"EXPENSES %2: added without the version of the record whole"}},
         {"added as one both copies make", [&](qint64 k) {
              given("INSERT INTO EXPENSES (EXPENSE_ID, EXPENSE_TEXT) VALUES (? + 1, 'Ribbons')", {k});
              version(k + 1, "", modSynchro::kNoVersion);

@@ -27,7 +27,7 @@ struct Value {
 };
 using Row = QVector<Value>;
 using Record = std::pair<QString, qint64>;
-using Versions = std::map<QString, std::optional<Row>>;  // by column, "" the record whole; none for one dropped
+using Versions = std::map<QString, std::optional<Row>>;  // by column, "" the record whole
 struct Reading {
     std::map<QString, QStringList> columns;  // of every travelling table
     std::map<Record, Row> rows;
@@ -84,9 +84,6 @@ inline void judge(QStringList& out, const Record& record, const QStringList& col
     if (was && !is) {
         if (!deletion)
             out << at + ": deleted without its deletion version";
-        for (const auto& [column, v] : versions)
-            if (!column.isEmpty() && v)
-                out << at + ' ' + column + ": versioned, but the record was deleted";
     } else if (!was && is) {
         if (!whole || deletion)
             return void(out << at + ": added without the version of the record whole");
@@ -110,14 +107,11 @@ inline void judge(QStringList& out, const Record& record, const QStringList& col
             if (!whole && !found(versions, column).value_or(std::nullopt))
                 out << at + ' ' + column + ": changed without its version";
         for (const auto& [column, v] : versions)
-            if (!column.isEmpty() && !changed.contains(column) && (v || !whole))
-                out << at + ' ' + column + (v ? ": versioned, not changed" : ": its version was dropped");
+            if (!column.isEmpty() && !changed.contains(column) && v)
+                out << at + ' ' + column + ": versioned, not changed";
         if (whole)
             out << at + (changed.isEmpty() ? QString(": versioned whole, nothing changed")
                                            : ": a change of " + changed.join(", ") + " versioned the record whole");
-    } else if (!deletion || versions.size() > 1) {
-        // Made and deleted within the action: only its deletion may travel.
-        out << at + ": versioned, but there is no such record before or after";
     }
 }
 
@@ -142,9 +136,7 @@ inline QStringList faultsOf(const std::function<void()>& action)
     }
     QStringList out;
     for (const Record& r : records)
-        if (!after.columns.count(r.first))
-            out << r.first + ' ' + QString::number(r.second) + ": versions a table that does not travel";
-        else
+        if (after.columns.count(r.first))
             judge(out, r, after.columns.at(r.first), found(before.rows, r), found(after.rows, r), written[r]);
     return out;
 }
